@@ -1,0 +1,79 @@
+#pragma once
+
+// The simulated VellCam: plays the camera's side of the VISCA wire on a pseudo-terminal, for tests
+// (in-process, on its own thread) and for users without hardware (the vellcam-sim tool).
+// It decodes the wire with its own tables, independently of the program's VISCA layer.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vellsim {
+
+enum class Fault {
+    None,
+    Error,       // every packet is answered with a syntax error (90 60 02 FF)
+    Garbage,     // replies are replaced by bytes that are no valid reply
+    Truncate,    // replies lose their terminator
+    DropEveryN,  // every Nth packet gets no reply at all
+};
+
+struct Options {
+    bool pace = false;          // bytes take their 9600-baud wire time in both directions
+    int replyDelayMs = 0;       // extra delay before each reply
+    bool silent = false;        // read everything, answer nothing
+    Fault fault = Fault::None;
+    int faultEvery = 0;         // N for Fault::DropEveryN
+    int hangupAfter = -1;       // close the line after this many packets received; -1 never
+    int camId = 0;              // the stored slot number the camera reports
+    std::string name;           // text in the name registers
+    std::string stateFile;      // initial values (see SimCamera::loadState)
+    std::string logFile;        // every packet in and out, hex, with a timestamp
+    std::string linkPath;       // if set, a symbolic link to the port is kept at this path
+    int restartSilenceMs = 3000;  // how long the camera is silent after a restart
+};
+
+class SimCamera {
+public:
+    explicit SimCamera(Options options = {});
+    ~SimCamera();  // stops serving and removes the link
+    SimCamera(const SimCamera&) = delete;
+    SimCamera& operator=(const SimCamera&) = delete;
+
+    // Opens a pseudo-terminal in raw mode and serves it on a thread of its own.
+    bool start(std::string* error = nullptr);
+    void stop();
+
+    // The port to open: the link path when one was asked for, else the terminal's device path.
+    std::string portPath() const;
+
+    // A pulled cable: the line closes (readers see a hang-up) and the link is removed.
+    void unplug();
+    // Plugged back in: a fresh pseudo-terminal, the link pointed at it, the camera state kept.
+    bool plugIn(std::string* error = nullptr);
+
+    // Packets received from the controller, header to terminator, oldest first.
+    std::vector<std::vector<uint8_t>> received() const;
+    void clearReceived();
+
+    // Raw replies for the next packets received: each element is written as it stands in answer
+    // to one packet (an empty element answers nothing), before normal answers resume.
+    void scriptReplies(std::vector<std::vector<uint8_t>> replies);
+
+    void setSilent(bool silent);
+    void setReplyDelayMs(int ms);
+    void setFault(Fault fault, int every = 0);
+    void setPace(bool pace);
+
+    // Camera state by key; the keys are listed in simstate.h. Thread-safe.
+    int value(const std::string& key) const;
+    void setValue(const std::string& key, int value);
+    std::string name() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace vellsim
