@@ -1,0 +1,3 @@
+#include "panes/panecamera.h"
+
+PaneCamera::PaneCamera(DeviceSet* deviceSet, QWidget* parent) : PaneBase(deviceSet, parent) {}

@@ -1,0 +1,3 @@
+#include "panes/paneeptz.h"
+
+PaneEptz::PaneEptz(DeviceSet* deviceSet, QWidget* parent) : PaneBase(deviceSet, parent) {}

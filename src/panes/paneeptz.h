@@ -1,0 +1,9 @@
+#pragma once
+
+#include "panes/panebase.h"
+
+class PaneEptz : public PaneBase {
+    Q_OBJECT
+public:
+    PaneEptz(DeviceSet* deviceSet, QWidget* parent);
+};

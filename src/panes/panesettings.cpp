@@ -1,0 +1,3 @@
+#include "panes/panesettings.h"
+
+PaneSettings::PaneSettings(DeviceSet* deviceSet, QWidget* parent) : PaneBase(deviceSet, parent) {}
