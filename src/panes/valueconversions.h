@@ -1,4 +1,33 @@
 #pragma once
 
-namespace vell {
-}
+#include <QString>
+
+#include <array>
+
+// Camera values and the positions of the controls that show them. Pure functions over constant
+// tables, safe from any thread.
+
+// Aperture slider position (0 to 13) to the camera's iris value.
+inline constexpr std::array<int, 14> irisTable = {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+
+struct ShutterEntry {
+    int value;
+    const char* text;
+};
+
+// Shutter value i is entry i.
+inline constexpr std::array<ShutterEntry, 22> shutterTable = {{
+    {0, "1/1"},     {1, "1/2"},     {2, "1/4"},     {3, "1/8"},      {4, "1/15"},    {5, "1/30"},
+    {6, "1/60"},    {7, "1/90"},    {8, "1/100"},   {9, "1/125"},    {10, "1/180"},  {11, "1/250"},
+    {12, "1/350"},  {13, "1/500"},  {14, "1/725"},  {15, "1/1000"},  {16, "1/1500"}, {17, "1/2000"},
+    {18, "1/3000"}, {19, "1/4000"}, {20, "1/6000"}, {21, "1/10000"},
+}};
+
+// Largest focus slider position; the slider runs opposite to the camera's focus value.
+inline constexpr int focusPositionMax = 57344;
+
+int irisIndexOf(int v);
+int brightIndexOf(int v);
+int focusPositionOf(int v);
+int gainIndexOf(int v);
+QString shutterTextOf(int v);

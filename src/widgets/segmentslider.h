@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSlider>
+#include <QStyle>
+
+// The horizontal slider of the control panes: a kind sets range and look at once, a left click on
+// the groove jumps the handle there, and the handle carries the value's display text.
+class SegmentSlider : public QSlider {
+    Q_OBJECT
+
+public:
+    SegmentSlider(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    // Kinds 0 to 7 set the range 0..end of the kind (clamping the value) and the kind's look; any
+    // other kind only the plain look. Setting the current kind again does nothing.
+    void sliderKindSet(int kind);
+    int sliderKind() const { return m_sliderKind; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QRect subControl(QStyle::SubControl control) const;
+
+    int m_sliderKind = -1;
+};
