@@ -1,0 +1,11 @@
+#include "style/kezpushbutton.h"
+
+KezPushButton::KezPushButton(QWidget* parent) : QPushButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+bool KezPushButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
