@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QList>
+
+#include "panes/panebase.h"
+
+class DeviceSet;
+class QGroupBox;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QTimer;
+class ScanProgressDialog;
+class UsbNotifier;
+
+// The program's only top-level window: camera slots, panes, status line, and the timers that keep
+// them in line with the cameras.
+class MainWindow : public QDialog {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    void selectPane(int index);
+    void updateSlotButtons();
+    void showConnectedUi(bool connected);
+    void restartPnpTimer();
+
+    void uiSync(bool useCache);
+    void rescan();
+    void showStatusDialog(int type);
+    void statusLineUpdate();
+
+    int selectedPane = 0;
+
+signals:
+    void sig_resync(ResyncType refreshType);
+    void sig_usbRescan();
+
+public slots:
+    void slot_deviceChanged();
+    void slot_openFail();
+    void slot_pnpRescan();
+    void slot_pnpReload();
+    void slot_pnpReloadOne();
+    void slot_power(bool on);
+    void slot_postWarning(WarningType wtype);
+    void slot_resync(ResyncType refreshType);
+    void slot_selectPaneCamera();
+    void slot_selectPaneEptz();
+    void slot_selectPaneSettings();
+    void slot_selectCamera(bool on);
+    void slot_uiSyncTimer();
+    void slot_updateTimer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void widgetsBuild();
+    void statusLabelsBuild();
+    void prefsRestore();
+
+    DeviceSet* deviceSet = nullptr;
+    ScanProgressDialog* statusDialog = nullptr;
+    QMessageBox* openFailBox = nullptr;
+    QLabel* formatLabel = nullptr;
+    QLabel* colorSpaceLabel = nullptr;
+    QLabel* eptzLabel = nullptr;
+    QLabel* joystickLabel = nullptr;
+    QLabel* fstopGainLabel = nullptr;
+    QLabel* shutterLabel = nullptr;
+    QLabel* focusLabel = nullptr;
+    QLabel* zoomLabel = nullptr;
+    QLabel* heroLabel = nullptr;
+    QLabel* connectLabel = nullptr;
+    QLabel* warningLabel = nullptr;
+    QElapsedTimer warningClock;
+    QGroupBox* paneBox = nullptr;
+    QList<PaneBase*> panes;
+    QList<QPushButton*> paneButtons;
+    QPushButton* powerButton = nullptr;
+    QPushButton* cameraButtons[8] = {};
+    QTimer* updateTimer = nullptr;
+    bool factoryDefaultPending = false;
+    QTimer* pnpTimer = nullptr;
+    bool rescanActive = false;
+    bool rescanAgain = false;
+    QElapsedTimer rescanClock;
+    UsbNotifier* usbNotifier = nullptr;
+};

@@ -1,0 +1,294 @@
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "app/applog.h"
+#include "app/mainwindow.h"
+#include "app/scanprogressdialog.h"
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/valueconversions.h"
+#include "widgets/valuetext.h"
+
+namespace {
+
+int cachedValue(DeviceInterface* device, int id, int fallback) {
+    int value = fallback;
+    device->valueCached(id, value);
+    return value;
+}
+
+QString videoFormatText(int format, bool eptzOn) {
+    switch (format) {
+        case 1:
+            return QStringLiteral("1080i29.97");
+        case 4:
+            return QStringLiteral("1080i25");
+        case 6:
+            return QStringLiteral("1080p29.97");
+        case 8:
+            return QStringLiteral("1080p25");
+        case 9:
+            return QStringLiteral("720p59.94");
+        case 12:
+            return QStringLiteral("720p50");
+        case 19:
+            return QStringLiteral("1080p59.94");
+        case 20:
+            return QStringLiteral("1080p50");
+        case 27:
+            return QStringLiteral("NTSC");
+        case 28:
+            return QStringLiteral("PAL");
+        // With ePTZ on the camera sends the HD window, not the UHD frame.
+        case 29:
+            return eptzOn ? QStringLiteral("1080p59.94") : QStringLiteral("UHDp29.97");
+        case 30:
+            return eptzOn ? QStringLiteral("1080p50") : QStringLiteral("UHDp25");
+        default:
+            return QStringLiteral("-----");
+    }
+}
+
+void labelTextSet(QLabel* label, const QString& text) {
+    if (label->text() != text) {
+        label->setText(text);
+    }
+}
+
+}  // namespace
+
+void MainWindow::slot_updateTimer() {
+    if (rescanActive) {
+        return;
+    }
+    for (PaneBase* pane : qAsConst(panes)) {
+        pane->paneUpdate();
+    }
+    if (warningLabel->isVisible() && warningClock.elapsed() > 3000) {
+        warningLabel->hide();
+    }
+    statusLineUpdate();
+}
+
+void MainWindow::statusLineUpdate() {
+    DeviceInterface* device = deviceSet->currentDevice();
+
+    const int eptz = cachedValue(device, visca_ept_onoff, 3);
+    labelTextSet(eptzLabel, eptz == 2   ? QStringLiteral("EPTZ On")
+                            : eptz == 3 ? QStringLiteral("EPTZ Off")
+                                        : QString());
+
+    // The joystick controller is not part of this window yet.
+    labelTextSet(joystickLabel, QStringLiteral("Joystick Off"));
+
+    labelTextSet(formatLabel,
+                 videoFormatText(cachedValue(device, visca_video_format, 0), eptz == 2));
+
+    const int colorSpace = cachedValue(device, visca_color_space, 2);
+    labelTextSet(colorSpaceLabel, colorSpace == 0   ? QStringLiteral("YUV")
+                                  : colorSpace == 1 ? QStringLiteral("RGB")
+                                                    : QStringLiteral("---"));
+
+    const int dzoom = cachedValue(device, visca_dzoom, 3);
+    const int zoomKind = dzoom == 2 ? 2 : dzoom == 4 ? 1 : 0;
+    labelTextSet(zoomLabel, valueText(cachedValue(device, visca_zoom_value, 0), zoomKind));
+
+    labelTextSet(focusLabel,
+                 valueText(focusPositionOf(cachedValue(device, visca_focus_value, 0)), 6) +
+                     QStringLiteral("mm"));
+
+    labelTextSet(shutterLabel, shutterTextOf(cachedValue(device, visca_shutter_value, 0)));
+
+    const QString gainText = valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5);
+    const QString apertureText =
+        cachedValue(device, visca_auto_exp_mode, 3) == 13
+            ? valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4)
+            : valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3);
+    labelTextSet(fstopGainLabel, QStringLiteral("%1/%2").arg(apertureText, gainText));
+}
+
+void MainWindow::slot_postWarning(WarningType wtype) {
+    if (wtype == WarningFocusAutoZoom) {
+        warningLabel->setText(
+            QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+        warningLabel->show();
+    }
+    warningClock.restart();
+}
+
+void MainWindow::uiSync(bool useCache) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    if (!useCache) {
+        device->cacheInvalidate();
+    }
+    int power = 3;
+    device->valueGet(visca_power, power, true);
+    {
+        const QSignalBlocker blocker(powerButton);
+        powerButton->setChecked(power == 2);
+    }
+    for (PaneBase* pane : qAsConst(panes)) {
+        pane->paneRefresh(true);
+    }
+}
+
+void MainWindow::slot_uiSyncTimer() {
+    uiSync(false);
+}
+
+void MainWindow::slot_power(bool on) {
+    viscaSet(deviceSet->currentDevice(), visca_power, on ? 2 : 3, -1);
+    if (on) {
+        QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
+    }
+}
+
+void MainWindow::slot_resync(ResyncType refreshType) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    switch (refreshType) {
+        case ResyncRestart:
+            viscaSet(device, visca_reset, 0, -1);
+            showStatusDialog(2);
+            QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
+            return;
+        case ResyncCameraId: {
+            const int slot = deviceSet->selectedSlot();
+            int id = -1;
+            device->valueGet(visca_cam_id, id, true);
+            if (id < 0 || id > 7) {
+                device->queueSet(visca_cam_id, slot, -1);
+                return;
+            }
+            if (id == slot) {
+                return;
+            }
+            deviceSet->deviceSwap(id, slot);
+            updateSlotButtons();
+            break;
+        }
+        case ResyncName:
+            updateSlotButtons();
+            break;
+        default:
+            break;
+    }
+    for (PaneBase* pane : qAsConst(panes)) {
+        pane->paneResync(refreshType);
+    }
+}
+
+void MainWindow::slot_deviceChanged() {
+    if (deviceSet->installPending()) {
+        return;
+    }
+    deviceSet->deviceSelect(deviceSet->selectedSlot());
+    const int count = deviceSet->deviceCount();
+    if (count > 0) {
+        uiSync(true);
+        updateSlotButtons();
+    }
+    if (cameraButtons[0]->isVisible() != (count > 0)) {
+        showConnectedUi(count > 0);
+    }
+    if (statusDialog) {
+        delete statusDialog;
+        statusDialog = nullptr;
+    }
+    if (factoryDefaultPending) {
+        factoryDefaultPending = false;
+        deviceSet->currentDevice()->flipVSet(false);
+        emit sig_resync(ResyncFactoryDefault);
+    }
+}
+
+void MainWindow::slot_pnpRescan() {
+    rescan();
+}
+
+void MainWindow::slot_pnpReload() {
+    rescan();
+}
+
+void MainWindow::rescan() {
+    if (deviceSet->installPending()) {
+        restartPnpTimer();
+        return;
+    }
+    rescanAgain = true;
+    if (rescanActive) {
+        qCDebug(lcApp).noquote() << "-- rescan-BUMP" << rescanClock.elapsed();
+        rescanClock.restart();
+        return;
+    }
+    qCDebug(lcApp) << "sig_usbRescan";
+    emit sig_usbRescan();
+    rescanActive = true;
+    while (rescanAgain) {
+        rescanAgain = false;
+        showStatusDialog(0);
+        if (DeviceInterface::deepScan) {
+            deviceSet->deviceSetClose();
+        }
+        PortList ports;
+        deviceSet->portScan(ports);
+        QCoreApplication::processEvents();
+        deviceSet->deviceSetCreate(ports, true);
+        QCoreApplication::processEvents();
+    }
+    rescanActive = false;
+}
+
+void MainWindow::slot_pnpReloadOne() {
+    if (deviceSet->installPending()) {
+        QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
+        return;
+    }
+    deviceSet->deviceReloadOne();
+}
+
+void MainWindow::slot_openFail() {
+    if (openFailBox) {
+        return;
+    }
+    openFailBox = new QMessageBox(this);
+    openFailBox->setWindowTitle(QStringLiteral("Serial Connection Failed"));
+    openFailBox->setTextFormat(Qt::RichText);
+    openFailBox->setText(
+        QStringLiteral("<b><big>Serial connection to VellCam failed.</big></b><br><br>You can try "
+                       "to re-connect by "
+                       "clicking \"Rescan\"."));
+    QPushButton* rescanButton =
+        openFailBox->addButton(QStringLiteral("Rescan"), QMessageBox::ActionRole);
+    QPushButton* cancelButton =
+        openFailBox->addButton(QStringLiteral("Cancel"), QMessageBox::NoRole);
+    openFailBox->setDefaultButton(cancelButton);
+    openFailBox->setIcon(QMessageBox::Warning);
+    openFailBox->exec();
+    if (openFailBox->clickedButton() == rescanButton) {
+        QTimer::singleShot(100, this, &MainWindow::slot_pnpRescan);
+    }
+    delete openFailBox;
+    openFailBox = nullptr;
+}
+
+void MainWindow::showStatusDialog(int type) {
+    if (!statusDialog) {
+        statusDialog = new ScanProgressDialog(this);
+        statusDialog->setModal(true);
+    }
+    if (auto* label = statusDialog->findChild<QLabel*>(QStringLiteral("textLabel"))) {
+        statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
+        if (type == 1) {
+            label->setText(QStringLiteral("Reading settings from VellCam..."));
+        } else if (type == 2) {
+            label->setText(QStringLiteral("Restarting VellCam..."));
+        }
+    }
+    statusDialog->show();
+    QCoreApplication::processEvents();
+}
