@@ -1,0 +1,281 @@
+#include "visca/serialport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "style/clock.h"
+#include "visca/viscalog.h"
+#include "visca/viscapacket.h"
+
+namespace {
+
+// One byte per read means there is never a gap between two bytes of one read, so the 100 ms
+// read-interval time-out has nothing to act on; only the total time-outs apply.
+constexpr uint64_t kReadTotalPerByteMs = 50;
+constexpr uint64_t kReadTotalConstantMs = 2000;
+constexpr uint64_t kWriteTotalPerByteMs = 500;
+constexpr uint64_t kWriteTotalConstantMs = 1000;
+
+// A handle is the descriptor plus one, so that a zeroed link never names descriptor 0.
+int descriptorOf(ViscaPortHandle handle) {
+    return static_cast<int>(handle - 1);
+}
+
+ViscaPortHandle handleOf(int descriptor) {
+    return static_cast<ViscaPortHandle>(descriptor) + 1;
+}
+
+const char* errorText(int error, char* buffer, size_t size) {
+    return strerror_r(error, buffer, size);
+}
+
+enum class Wait { Ready, TimedOut, Gone, Failed };
+
+// ppoll rather than poll: its nanosecond time-out keeps the wait from adding up to a
+// millisecond per byte on top of the wire time.
+Wait waitFor(int descriptor, short events, uint64_t deadlineUs) {
+    for (;;) {
+        const uint64_t now = clockMicroseconds();
+        if (now >= deadlineUs) {
+            return Wait::TimedOut;
+        }
+        const uint64_t left = deadlineUs - now;
+        const timespec timeout{static_cast<time_t>(left / 1000000),
+                               static_cast<long>(left % 1000000) * 1000};
+        pollfd port{descriptor, events, 0};
+        const int ready = ppoll(&port, 1, &timeout, nullptr);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Wait::Failed;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        if (port.revents & events) {
+            return Wait::Ready;
+        }
+        if (port.revents & (POLLHUP | POLLERR)) {
+            return Wait::Gone;
+        }
+        return Wait::Failed;
+    }
+}
+
+uint32_t failOpen(int descriptor, const char* path, const char* what) {
+    char buffer[128];
+    viscaLog(ViscaLogWarning, "serial device %s: %s failed: %s", path, what,
+             errorText(errno, buffer, sizeof buffer));
+    ioctl(descriptor, TIOCNXCL);
+    close(descriptor);
+    return 255;
+}
+
+void logOpenError(const char* path, int error) {
+    char buffer[128];
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            viscaLog(ViscaLogWarning,
+                     "serial device %s: permission denied; add the user to the dialout group or "
+                     "install the udev rule for the camera adapter",
+                     path);
+            break;
+        case EBUSY:
+            viscaLog(ViscaLogWarning, "serial device %s is in use by another program", path);
+            break;
+        default:
+            viscaLog(ViscaLogWarning, "serial device %s: cannot open: %s", path,
+                     errorText(error, buffer, sizeof buffer));
+            break;
+    }
+}
+
+// How the fixed line settings map onto termios:
+// - 9600 baud, 8 data bits, no parity, 1 stop bit, binary mode: cfmakeraw, cfsetspeed, CS8 with
+//   PARENB and CSTOPB cleared; raw mode never translates or discards a byte, so NUL discarding
+//   and parity-error replacement (PARMRK, INPCK) are off as well.
+// - CTS output flow control off: CRTSCTS cleared. DSR output flow control has no termios
+//   counterpart and is never on.
+// - XON/XOFF in both directions off: IXON, IXOFF and IXANY cleared.
+// - DTR and RTS held off: dropped with TIOCMBIC after the settings, and HUPCL cleared so that
+//   closing does not toggle them. CLOCAL ignores the modem lines, CREAD enables the receiver.
+// - Abort on error: a POSIX terminal has no latched error state; each read or write reports its
+//   own failure, so the error reset has nothing to clear.
+// - Driver buffers of 4 bytes: the terminal layer's buffers have a fixed size; no counterpart.
+//   Reads take one byte per call regardless, so nothing is buffered on our side.
+// - Time-outs: VMIN = VTIME = 0 and the descriptor non-blocking; every read and write waits
+//   with ppoll against a monotonic deadline instead, because VTIME counts in 100 ms steps.
+void applyLineSettings(int descriptor, termios* settings, const char* path) {
+    cfmakeraw(settings);
+    cfsetspeed(settings, B9600);
+    settings->c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+    settings->c_cflag |= CS8 | CLOCAL | CREAD;
+    settings->c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | PARMRK | IGNPAR);
+    settings->c_cc[VMIN] = 0;
+    settings->c_cc[VTIME] = 0;
+    char buffer[128];
+    if (tcsetattr(descriptor, TCSANOW, settings) != 0) {
+        viscaLog(ViscaLogWarning, "serial device %s: line settings refused: %s", path,
+                 errorText(errno, buffer, sizeof buffer));
+    }
+    const int lines = TIOCM_DTR | TIOCM_RTS;
+    if (ioctl(descriptor, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
+        viscaLog(ViscaLogWarning, "serial device %s: cannot drop DTR and RTS: %s", path,
+                 errorText(errno, buffer, sizeof buffer));
+    }
+}
+
+}  // namespace
+
+uint32_t portOpen(ViscaLink* link, const char* path) {
+    const int descriptor = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        logOpenError(path, errno);
+        link->handle = 0;
+        return 255;
+    }
+    // TIOCEXCL never stops root and leaves a window between open and ioctl; the lock closes both.
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            logOpenError(path, EBUSY);
+            close(descriptor);
+            return 255;
+        }
+        return failOpen(descriptor, path, "lock");
+    }
+    if (ioctl(descriptor, TIOCEXCL) != 0) {
+        return failOpen(descriptor, path, "exclusive access");
+    }
+    termios settings;
+    if (tcgetattr(descriptor, &settings) != 0) {
+        return failOpen(descriptor, path, "reading the line settings");
+    }
+    applyLineSettings(descriptor, &settings, path);
+    link->handle = handleOf(descriptor);
+    link->interfaceAddress = 0;
+    return 0;
+}
+
+uint32_t portClose(ViscaLink* link) {
+    if (link->handle == 0) {
+        return 255;
+    }
+    const int descriptor = descriptorOf(link->handle);
+    link->handle = 0;
+    // A pseudo-terminal outlives its slave's last close and would keep refusing non-root openers.
+    ioctl(descriptor, TIOCNXCL);
+    close(descriptor);
+    return 0;
+}
+
+uint32_t portRead(ViscaPortHandle handle, uint8_t* byte) {
+    if (handle == 0) {
+        return 255;
+    }
+    const int descriptor = descriptorOf(handle);
+    const uint64_t deadline =
+        clockMicroseconds() + (kReadTotalPerByteMs + kReadTotalConstantMs) * 1000;
+    // With VMIN = VTIME = 0 a read returns 0 both when nothing is waiting and when the line has
+    // hung up; only after the port reported itself readable does 0 mean the device is gone.
+    bool readable = false;
+    for (;;) {
+        const ssize_t count = read(descriptor, byte, 1);
+        if (count == 1) {
+            return 0;
+        }
+        if (count == 0 && readable) {
+            viscaLog(ViscaLogDebug, "serial device gone (end of file)");
+            return 255;
+        }
+        if (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            char buffer[128];
+            viscaLog(ViscaLogDebug, "serial read failed: %s",
+                     errorText(errno, buffer, sizeof buffer));
+            return 255;
+        }
+        switch (waitFor(descriptor, POLLIN, deadline)) {
+            case Wait::Ready:
+                readable = true;
+                break;
+            case Wait::TimedOut:
+                viscaLog(ViscaLogDebug, "serial read timed out");
+                return 255;
+            case Wait::Gone:
+                viscaLog(ViscaLogDebug, "serial device gone (hang-up)");
+                return 255;
+            case Wait::Failed:
+                viscaLog(ViscaLogDebug, "serial read wait failed");
+                return 255;
+        }
+    }
+}
+
+uint32_t portWrite(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
+                   uint32_t* written) {
+    *written = 0;
+    if (handle == 0) {
+        return 255;
+    }
+    const int descriptor = descriptorOf(handle);
+    const uint64_t deadline =
+        clockMicroseconds() + (kWriteTotalPerByteMs * length + kWriteTotalConstantMs) * 1000;
+    while (*written < length) {
+        const ssize_t count = write(descriptor, bytes + *written, length - *written);
+        if (count > 0) {
+            *written += static_cast<uint32_t>(count);
+            continue;
+        }
+        if (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            char buffer[128];
+            viscaLog(ViscaLogDebug, "serial write failed: %s",
+                     errorText(errno, buffer, sizeof buffer));
+            return 255;
+        }
+        switch (waitFor(descriptor, POLLOUT, deadline)) {
+            case Wait::Ready:
+                break;
+            case Wait::TimedOut:
+                // Like a timed-out write on the original platform: success, short count.
+                viscaLog(ViscaLogDebug, "serial write timed out after %u of %u bytes", *written,
+                         length);
+                return 0;
+            case Wait::Gone:
+                viscaLog(ViscaLogDebug, "serial device gone (hang-up)");
+                return 255;
+            case Wait::Failed:
+                viscaLog(ViscaLogDebug, "serial write wait failed");
+                return 255;
+        }
+    }
+    return 0;
+}
+
+uint32_t portClearError(ViscaPortHandle handle) {
+    // Terminals latch no error (see applyLineSettings); only check that the port is still there.
+    if (handle == 0) {
+        return 255;
+    }
+    termios settings;
+    return tcgetattr(descriptorOf(handle), &settings) == 0 ? 0 : 255;
+}
+
+void microSleep(uint32_t microseconds) {
+    const uint32_t milliseconds = microseconds / 1000;
+    if (milliseconds == 0) {
+        return;
+    }
+    timespec left{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+struct ViscaLink;
+
+// An open port's operating-system handle; 0 means no port.
+using ViscaPortHandle = std::intptr_t;
+
+// Every operation returns 0 on success and 255 on failure.
+
+// Opens the port exclusively and applies the fixed 9600 8N1 line settings. On success the handle
+// is stored in the link and its interface address set to 0; on failure the handle is left 0.
+uint32_t portOpen(ViscaLink* link, const char* path);
+
+// 0 when a port was open (it is closed and the handle cleared), 255 when there was none.
+uint32_t portClose(ViscaLink* link);
+
+// One byte, waiting at most 2050 ms for it. A line that hangs up fails at once.
+uint32_t portRead(ViscaPortHandle handle, uint8_t* byte);
+
+// Writes within 500 ms per byte plus 1000 ms. *written receives the count actually written, which
+// may be short of length on a time-out even when the call reports success.
+uint32_t portWrite(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
+                   uint32_t* written);
+
+// Makes a port usable again after a line error.
+uint32_t portClearError(ViscaPortHandle handle);
+
+// Blocks for microseconds / 1000 whole milliseconds.
+void microSleep(uint32_t microseconds);

@@ -1,0 +1,176 @@
+#include "visca/viscapacket.h"
+
+#include "visca/viscalog.h"
+
+namespace {
+
+constexpr uint8_t kTerminator = 0xFF;
+constexpr int32_t kInputSize = sizeof(ViscaLink::input);
+constexpr uint32_t kWriteAttempts = 3;
+
+// A packet of fewer than two bytes carries no type; whatever stale byte sits at input[1] must
+// not decide the exchange.
+int32_t typeOfInput(const ViscaLink* link) {
+    return link->inputLength >= 2 ? (link->input[1] & 0xF0) : 0;
+}
+
+bool endsExchange(int32_t type) {
+    return type == ViscaReplyAddress || type == ViscaReplyCompletion || type == ViscaReplyError;
+}
+
+// Reads packets until one that is not an acknowledge; its type is left in replyType.
+uint32_t readPastAcknowledges(ViscaLink* link) {
+    do {
+        if (packetRead(link) != 0) {
+            return 255;
+        }
+        link->replyType = typeOfInput(link);
+    } while (link->replyType == ViscaReplyAcknowledge);
+    return 0;
+}
+
+}  // namespace
+
+uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet) {
+    if (link->interfaceAddress > 7 || camera->address > 7 || link->broadcast > 1) {
+        return 255;
+    }
+    // Room for the terminator; the builders never come near it.
+    if (packet->length == 0 || packet->length >= sizeof packet->bytes) {
+        return 255;
+    }
+    uint8_t header = 0x80 | static_cast<uint8_t>(link->interfaceAddress << 4);
+    if (link->broadcast > 0) {
+        header = (header | static_cast<uint8_t>(link->broadcast << 3)) & 0xF8;
+    } else {
+        header |= static_cast<uint8_t>(camera->address);
+    }
+    packet->bytes[0] = header;
+    packet->bytes[packet->length] = kTerminator;
+    packet->length += 1;
+
+    uint32_t written = 0;
+    for (uint32_t attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        if (attempt > 0) {
+            portClearError(link->handle);
+        }
+        if (portWrite(link->handle, packet->bytes, packet->length, &written) == 0) {
+            break;
+        }
+    }
+    return written >= packet->length ? 0 : 255;
+}
+
+uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
+    if (packet->length > sizeof packet->bytes) {
+        return 255;
+    }
+    uint32_t written = 0;
+    if (portWrite(link->handle, packet->bytes, packet->length, &written) != 0) {
+        return 255;
+    }
+    return written >= packet->length ? 0 : 255;
+}
+
+uint32_t packetRead(ViscaLink* link) {
+    for (int32_t position = 0; position < kInputSize; ++position) {
+        if (portRead(link->handle, &link->input[position]) != 0) {
+            return 255;
+        }
+        if (link->input[position] == kTerminator) {
+            link->inputLength = position + 1;
+            return 0;
+        }
+    }
+    viscaLog(ViscaLogDebug, "visca: reply longer than %d bytes", static_cast<int>(kInputSize));
+    return 255;
+}
+
+uint32_t replyWait(ViscaLink* link) {
+    if (readPastAcknowledges(link) != 0) {
+        return 255;
+    }
+    if (!endsExchange(link->replyType)) {
+        viscaLog(ViscaLogDebug, "visca: unexpected reply type 0x%02X",
+                 static_cast<unsigned>(link->replyType));
+        return 255;
+    }
+    return 0;
+}
+
+uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet) {
+    if (packetSend(link, camera, packet) != 0) {
+        return 255;
+    }
+    return replyWait(link);
+}
+
+uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {
+    const int32_t broadcast = link->broadcast;
+    link->broadcast = 1;
+    const ViscaCamera everyone{};
+    ViscaPacket packet{{0, 0x30, 0x01}, 3};
+    const uint32_t sent = packetSend(link, &everyone, &packet);
+    link->broadcast = broadcast;
+    if (sent != 0) {
+        return 255;
+    }
+    if (replyWait(link) != 0) {
+        return 255;
+    }
+    if (link->inputLength % 4 != 0) {
+        return 255;
+    }
+    // In the reply 88 30 0n FF, n is the next free address.
+    const int32_t count = link->input[link->inputLength - 2] - 1;
+    *cameraCount = count;
+    return count >= 1 && count <= 7 ? 0 : 255;
+}
+
+uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera) {
+    ViscaPacket packet{{0, 0x01, 0x00, 0x01}, 4};
+    return commandExchange(link, camera, &packet);
+}
+
+uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
+    ViscaPacket packet{
+        {static_cast<uint8_t>(0x80 | camera->address), 0x09, 0x00, 0x02, kTerminator}, 5};
+    if (packetWrite(link, &packet) != 0) {
+        return 255;
+    }
+    if (replyWait(link) != 0 || link->inputLength != 10) {
+        return 255;
+    }
+    const uint8_t* in = link->input;
+    camera->vendor = in[2] * 256u + in[3];
+    camera->model = in[4] * 256u + in[5];
+    camera->romVersion = in[6] * 256u + in[7];
+    camera->sockets = in[8];
+    return 0;
+}
+
+bool linkStart(ViscaLink* link, ViscaCamera* camera, const char* path) {
+    if (portOpen(link, path) != 0) {
+        viscaLog(ViscaLogDebug, "visca-cli: unable to open serial device %s", path);
+        return false;
+    }
+    link->broadcast = 0;
+    int32_t cameraCount = 0;
+    if (addressSet(link, &cameraCount) != 0 && addressSet(link, &cameraCount) != 0) {
+        viscaLog(ViscaLogDebug, "visca-cli: unable to set address");
+        portClose(link);
+        return false;
+    }
+    camera->address = 1;
+    if (interfaceClear(link, camera) != 0) {
+        viscaLog(ViscaLogDebug, "visca-cli: unable to clear interface");
+        portClose(link);
+        return false;
+    }
+    if (cameraInfoGet(link, camera) != 0) {
+        viscaLog(ViscaLogDebug, "visca-cli: unable to get camera infos");
+        portClose(link);
+        return false;
+    }
+    return true;
+}

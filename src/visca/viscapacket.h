@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "visca/serialport.h"
+
+// One outgoing packet. The builder writes the message from bytes[1] and sets length to 1 + its
+// byte count; packetSend fills in the header and appends the terminator.
+struct ViscaPacket {
+    uint8_t bytes[32];
+    uint32_t length;
+};
+
+// The controller side of one serial line, with the last packet read from it.
+struct ViscaLink {
+    ViscaPortHandle handle;
+    int32_t interfaceAddress;
+    int32_t broadcast;
+    uint8_t input[1024];
+    int32_t inputLength;
+    int32_t replyType;
+};
+
+// The camera at the other end of a link.
+struct ViscaCamera {
+    int32_t address;
+    uint32_t vendor;
+    uint32_t model;
+    uint32_t romVersion;
+    uint32_t sockets;
+};
+
+// Reply types: byte 1 of a camera packet AND 0xF0.
+enum ViscaReplyType : int32_t {
+    ViscaReplyAddress = 0x30,
+    ViscaReplyAcknowledge = 0x40,
+    ViscaReplyCompletion = 0x50,
+    ViscaReplyError = 0x60,
+};
+
+// Every operation returns 0 on success and 255 on failure, except linkStart.
+
+// Frames the packet (header, terminator) and writes it, with up to three attempts.
+uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
+// Writes an already framed packet once.
+uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet);
+// Reads one packet, terminator included, into link->input.
+uint32_t packetRead(ViscaLink* link);
+// Reads packets, skipping acknowledges, until a completion, error or address reply ends the
+// exchange; link->replyType tells which one it was.
+uint32_t replyWait(ViscaLink* link);
+// packetSend, then replyWait.
+uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
+
+// Broadcast address assignment; *cameraCount receives the number of cameras on the line (1..7).
+uint32_t addressSet(ViscaLink* link, int32_t* cameraCount);
+uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera);
+// Fills vendor, model, romVersion and sockets.
+uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera);
+
+// Opens the port and runs the start-up handshake (address set, interface clear, camera
+// information). On false the port is closed again and the reason is logged.
+bool linkStart(ViscaLink* link, ViscaCamera* camera, const char* path);
