@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+class DeviceInterface;
+
+// Camera message identifiers: 0..54 are camera values and actions, each with one cache entry;
+// the negative ones are control messages of the device and its worker.
+enum ViscaMessage : int {
+    visca_msg_open = -4,
+    visca_msg_close = -3,
+    visca_msg_pop = -2,
+    visca_msg_none = -1,
+    visca_ept_onoff = 0,
+    visca_ept_position,
+    visca_dzoom,
+    visca_zoom_value,
+    visca_iris_value,
+    visca_auto_exp_mode,
+    visca_focus_value,
+    visca_focus_auto,
+    visca_video_format,
+    visca_color_space,
+    visca_baud_rate,
+    visca_delay_mode,
+    visca_reset,
+    visca_set_address,
+    visca_shutter_value,
+    visca_zoom_stop,
+    visca_zoom_wide_speed,
+    visca_zoom_tele_speed,
+    visca_power,
+    visca_cam_stabilizer,
+    visca_nr,
+    visca_nr_2d3d,
+    visca_backlight,
+    visca_icr,
+    visca_osd,
+    visca_flipv,
+    visca_fliph,
+    visca_colorbar,
+    visca_wb,
+    visca_wb_trigger,
+    visca_gain,
+    visca_mem_reset,
+    visca_mem_set,
+    visca_mem_recall,
+    visca_lens_init,
+    visca_mute,
+    visca_cam_id,
+    visca_spot_focus_on,
+    visca_spot_focus_pos,
+    visca_spot_ae_on,
+    visca_spot_ae_pos,
+    visca_reset_wb_rgain,
+    visca_reset_wb_bgain,
+    visca_wb_rgain,
+    visca_wb_bgain,
+    visca_temperature,
+    visca_gamma_mode,
+    visca_gamma_pattern,
+    visca_gamma_offset,
+    visca_bright_value,
+    visca_user_reg_0,
+    visca_user_reg_1,
+    visca_user_reg_2,
+    visca_exp_comp_on,
+    visca_exp_comp_value,
+};
+
+constexpr int viscaMessageCount = 55;
+
+// Sends a message now on the calling thread; 0 or 255. A closed device takes every set as done.
+int viscaSet(DeviceInterface* device, int id, int val1, int val2);
+// Reads a message into val1/val2, which keep the caller's defaults when the read fails; 0 or 255.
+int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCache);
+QString viscaPresetName(int id);
+bool viscaPresetIncluded(int id);
+// True for the messages that have an inquiry on the camera.
+bool viscaHasInquiry(int id);
+// The identifier named (visca_zoom_value, visca_cam_id, ...), or -1 for an unknown name.
+int viscaMessageId(const QString& identifierName);

@@ -1,0 +1,212 @@
+#include "devices/deviceinterface.h"
+
+#include "devices/cameramessages.h"
+#include "devices/devicelog.h"
+#include "devices/viscaqueuethread.h"
+#include "visca/serialport.h"
+
+#include <QSettings>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> nextDeviceId{0};
+const QString badName = QStringLiteral("Cam ?");
+constexpr int maxNameLength = 5;
+}  // namespace
+
+bool DeviceInterface::deepScan = false;
+
+DeviceInterface::DeviceInterface(QObject* parent, const PortDescription& port)
+    : QObject(parent), m_port(port), m_deviceId(nextDeviceId++) {
+    installViscaLogHook();
+    resetState();
+    m_worker = new ViscaQueueThread(this);
+    m_worker->start();
+}
+
+DeviceInterface::~DeviceInterface() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_setQueue.clear();
+        m_getQueue.clear();
+        m_worker->m_stop = true;
+        m_queueCondition.notify_all();
+    }
+    m_worker->wait();
+    delete m_worker;
+    zoomSpeed = 0;
+    zoomState = 0;
+    serialClose();
+}
+
+void DeviceInterface::resetState() {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    m_link = ViscaLink{};
+    m_camera = ViscaCamera{};
+    m_cache.reset();
+    m_open = false;
+}
+
+bool DeviceInterface::serialOpen() {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    if (isOpen())
+        serialClose();
+    const QByteArray path = m_port.path().toLocal8Bit();
+    bool started = linkStart(&m_link, &m_camera, path.constData());
+    if (!started) {
+        qCDebug(lcDevices) << "serialOpen fail - retry number" << 1;
+        microSleep(500000);
+        started = linkStart(&m_link, &m_camera, path.constData());
+    }
+    m_open = m_link.handle != 0;
+    return started;
+}
+
+void DeviceInterface::serialClose() {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    if (!isOpen())
+        return;
+    ViscaLink taken{};
+    taken.handle = m_link.handle;
+    resetState();
+    portClose(&taken);
+}
+
+bool DeviceInterface::isOpen() const {
+    return m_open;
+}
+
+QString DeviceInterface::portName() const {
+    return m_port.portName;
+}
+
+const PortDescription& DeviceInterface::port() const {
+    return m_port;
+}
+
+bool DeviceInterface::samePort(const PortDescription& other) const {
+    return m_port.portName == other.portName &&
+           m_port.productIdentifier == other.productIdentifier &&
+           m_port.vendorIdentifier == other.vendorIdentifier;
+}
+
+int DeviceInterface::queueSet(int id, int val1, int val2) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        auto waiting = std::find_if(m_setQueue.begin(), m_setQueue.end(),
+                                    [id](const QueueEntry& entry) { return entry.id == id; });
+        if (waiting != m_setQueue.end()) {
+            waiting->val1 = val1;
+            waiting->val2 = val2;
+        } else {
+            m_setQueue.push_back({id, val1, val2});
+        }
+    }
+    m_queueCondition.notify_all();
+    return 0;
+}
+
+int DeviceInterface::queueGet(int id, int argument) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_getQueue.push_back({id, argument, 0});
+    }
+    m_queueCondition.notify_all();
+    return 0;
+}
+
+int DeviceInterface::valueGet(int id, int& val1, bool fromCache) {
+    int val2 = -1;
+    return viscaGet(this, id, val1, val2, fromCache);
+}
+
+int DeviceInterface::valueCached(int id, int& val1) const {
+    int val2 = 0;
+    return m_cache.read(id, val1, val2) ? 0 : 255;
+}
+
+void DeviceInterface::cacheInvalidate() {
+    m_cache.invalidate();
+}
+
+void DeviceInterface::cacheRefresh() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+        m_cache.invalidate();
+    }
+    for (int id = 0; id < viscaMessageCount; ++id)
+        queueGet(id, -1);
+    deviceName(false);
+}
+
+QString DeviceInterface::deviceName(bool fromCache) {
+    int r0 = 0;
+    int r1 = 0;
+    int r2 = 0;
+    valueGet(visca_user_reg_0, r0, fromCache);
+    valueGet(visca_user_reg_1, r1, fromCache);
+    const int result = valueGet(visca_user_reg_2, r2, fromCache);
+    const int length = (r2 >> 8) & 0xFF;
+    if (result == 255 || length < 1 || length > maxNameLength)
+        return badName;
+    const char characters[maxNameLength] = {char(r0 & 0xFF), char((r0 >> 8) & 0xFF),
+                                            char(r1 & 0xFF), char((r1 >> 8) & 0xFF),
+                                            char(r2 & 0xFF)};
+    QString name;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(characters[i]);
+        if (c < 0x21 || c > 0x7E)
+            return badName;
+        name += QLatin1Char(char(c));
+    }
+    return name;
+}
+
+void DeviceInterface::deviceNameSet(const QString& name) {
+    QString text = name;
+    if (text.isEmpty() || text.size() > maxNameLength) {
+        text = badName;
+        qCDebug(lcDevices) << "deviceNameSet - Bad Name";
+    }
+    const QByteArray bytes = text.toLatin1();
+    auto at = [&bytes](int i) {
+        return i < bytes.size() ? int(static_cast<unsigned char>(bytes[i])) : 0;
+    };
+    const int wanted[3] = {at(0) + 256 * at(1), at(2) + 256 * at(3), 256 * bytes.size() + at(4)};
+    int current[3] = {0, 0, 0};
+    for (int reg = 2; reg >= 0; --reg)
+        valueGet(visca_user_reg_0 + reg, current[reg], true);
+    for (int reg = 2; reg >= 0; --reg) {
+        if (wanted[reg] != current[reg])
+            viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1);
+    }
+}
+
+bool DeviceInterface::flipVState() {
+    int value = 3;
+    valueGet(visca_flipv, value, true);
+    return value == 3;
+}
+
+void DeviceInterface::flipVSet(bool flipped) {
+    viscaSet(this, visca_flipv, flipped ? 3 : 2, -1);
+}
+
+void DeviceInterface::devicePrefsLoad() {
+    QSettings settings;
+    zoomSpeed = settings.value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt();
+    // Stored as a bool; an older integer value reads the same way (non-zero is true).
+    deepScan = settings.value(QStringLiteral("prefs/deepScan"), 0).toBool();
+}
+
+void DeviceInterface::devicePrefsSave() {
+    QSettings settings;
+    settings.setValue(QStringLiteral("prefs/camZoomSpeed"), zoomSpeed);
+    settings.setValue(QStringLiteral("prefs/deepScan"), deepScan);
+}
+
+ViscaCamera DeviceInterface::cameraInfo() const {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    return m_camera;
+}

@@ -1,0 +1,25 @@
+#include "devices/devicelog.h"
+
+#include "visca/viscalog.h"
+
+Q_LOGGING_CATEGORY(lcDevices, "vell.devices")
+Q_LOGGING_CATEGORY(lcVisca, "vell.visca")
+
+namespace {
+
+void viscaToQtLog(ViscaLogLevel level, const char* text) {
+    if (level == ViscaLogWarning)
+        qCWarning(lcVisca).noquote() << text;
+    else
+        qCDebug(lcVisca).noquote() << text;
+}
+
+}  // namespace
+
+void logStandardOutput(const QString& text) {
+    qCInfo(lcDevices).noquote() << text;
+}
+
+void installViscaLogHook() {
+    viscaLogHookSet(viscaToQtLog);
+}

@@ -1,0 +1,205 @@
+#include "devices/deviceset.h"
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/devicelog.h"
+#include "devices/portscan.h"
+
+#include <QSettings>
+#include <QVector>
+
+namespace {
+const QString selectedKey = QStringLiteral("prefs/selectedDevice");
+const char* const partialInstall = "*** deviceSetCreate parital install - try later";
+}  // namespace
+
+DeviceSet::DeviceSet(QObject* parent) : QObject(parent), m_systemPorts(systemSerialPorts) {
+    m_placeholderDevice = new DeviceInterface(parent, PortDescription{});
+    m_selected = qBound(0, QSettings().value(selectedKey, 0).toInt(), slotCount - 1);
+}
+
+DeviceSet::~DeviceSet() {
+    for (DeviceInterface*& device : m_cameraSlots) {
+        delete device;
+        device = nullptr;
+    }
+    // Devices still installing belong to the set as much as the placed ones; without a parent
+    // (a command-line client) nothing else would release their ports.
+    qDeleteAll(m_pendingDevices);
+    qDeleteAll(m_unplacedDevices);
+    delete m_placeholderDevice;
+}
+
+DeviceInterface* DeviceSet::currentDevice() const {
+    DeviceInterface* device = slotDevice(m_selected);
+    return device ? device : m_placeholderDevice;
+}
+
+DeviceInterface* DeviceSet::slotDevice(int slot) const {
+    return slot >= 0 && slot < slotCount ? m_cameraSlots[slot] : nullptr;
+}
+
+int DeviceSet::deviceCount() const {
+    return int(std::count_if(std::begin(m_cameraSlots), std::end(m_cameraSlots),
+                             [](DeviceInterface* device) { return device != nullptr; }));
+}
+
+int DeviceSet::deviceSelect(int slot) {
+    if (slotDevice(slot)) {
+        m_selected = slot;
+    } else {
+        const auto* filled =
+            std::find_if(std::begin(m_cameraSlots), std::end(m_cameraSlots),
+                         [](DeviceInterface* device) { return device != nullptr; });
+        m_selected =
+            filled == std::end(m_cameraSlots) ? 0 : int(filled - std::begin(m_cameraSlots));
+    }
+    storeSelected();
+    return m_selected;
+}
+
+void DeviceSet::deviceSwap(int a, int b) {
+    a = qBound(0, a, slotCount - 1);
+    b = qBound(0, b, slotCount - 1);
+    std::swap(m_cameraSlots[a], m_cameraSlots[b]);
+    if (m_selected == a)
+        m_selected = b;
+    else if (m_selected == b)
+        m_selected = a;
+    storeSelected();
+}
+
+bool DeviceSet::installPending() const {
+    return !m_pendingDevices.isEmpty() || !m_unplacedDevices.isEmpty();
+}
+
+void DeviceSet::storeSelected() {
+    QSettings().setValue(selectedKey, m_selected);
+}
+
+void DeviceSet::setSystemPorts(std::function<PortList()> source) {
+    m_systemPorts = std::move(source);
+}
+
+void DeviceSet::portScan(PortList& list) {
+    const PortList system = m_systemPorts();
+    list = DeviceInterface::deepScan ? deepPortScan(system) : normalPortScan(system);
+}
+
+void DeviceSet::queueInstall(DeviceInterface* device, bool open) {
+    if (open) {
+        device->queueSet(visca_msg_open, -1, -1);
+        device->cacheRefresh();
+    }
+    if (!m_pendingDevices.contains(device))
+        m_pendingDevices.append(device);
+    device->queueGet(visca_msg_pop, device->deviceId());
+}
+
+DeviceInterface* DeviceSet::createDevice(const PortDescription& port) {
+    auto* device = new DeviceInterface(parent(), port);
+    connect(device, &DeviceInterface::sig_popNotify, this, &DeviceSet::slot_popNotify,
+            Qt::QueuedConnection);
+    return device;
+}
+
+void DeviceSet::deviceSetCreate(const PortList& ports, bool reopen) {
+    if (installPending())
+        qCDebug(lcDevices) << partialInstall;
+    if (ports.isEmpty())
+        emit sig_deviceChanged();
+
+    QList<DeviceInterface*> previous;
+    for (DeviceInterface*& device : m_cameraSlots) {
+        if (device)
+            previous.append(device);
+        device = nullptr;
+    }
+
+    QVector<bool> portTaken(ports.size(), false);
+    bool removed = false;
+    for (DeviceInterface* device : previous) {
+        const auto match =
+            std::find_if(ports.begin(), ports.end(),
+                         [device](const PortDescription& port) { return device->samePort(port); });
+        if (match == ports.end()) {
+            device->serialClose();
+            m_unplacedDevices.removeAll(device);
+            m_pendingDevices.removeAll(device);
+            delete device;
+            removed = true;
+            continue;
+        }
+        portTaken[int(match - ports.begin())] = true;
+        queueInstall(device, reopen || !device->isOpen());
+    }
+
+    for (int i = 0; i < ports.size(); ++i) {
+        if (!portTaken[i])
+            queueInstall(createDevice(ports[i]), true);
+    }
+
+    if (removed)
+        emit sig_deviceChanged();
+}
+
+void DeviceSet::deviceSetClose() {
+    if (installPending())
+        qCDebug(lcDevices) << partialInstall;
+    for (DeviceInterface* device : m_cameraSlots) {
+        if (device)
+            device->serialClose();
+    }
+}
+
+void DeviceSet::deviceReloadOne() {
+    DeviceInterface* device = currentDevice();
+    if (device == m_placeholderDevice)
+        return;
+    queueInstall(device, true);
+}
+
+void DeviceSet::slot_popNotify(int cookie) {
+    const auto found =
+        std::find_if(m_pendingDevices.begin(), m_pendingDevices.end(),
+                     [cookie](DeviceInterface* device) { return device->deviceId() == cookie; });
+    if (found == m_pendingDevices.end()) {
+        qCDebug(lcDevices) << "*** slot_popHandle Error: device not found";
+        return;
+    }
+    DeviceInterface* device = *found;
+    int id = -1;
+    int unused = -1;
+    const int result = viscaGet(device, visca_cam_id, id, unused, false);
+    m_pendingDevices.erase(found);
+
+    for (DeviceInterface*& slot : m_cameraSlots) {
+        if (slot == device)
+            slot = nullptr;
+    }
+    if (result != 0 || id < 0 || id >= slotCount || m_cameraSlots[id])
+        m_unplacedDevices.append(device);
+    else
+        m_cameraSlots[id] = device;
+
+    if (m_pendingDevices.isEmpty())
+        placeUnplaced();
+    emit sig_deviceChanged();
+}
+
+void DeviceSet::placeUnplaced() {
+    for (DeviceInterface* device : std::as_const(m_unplacedDevices)) {
+        DeviceInterface** free =
+            std::find(std::begin(m_cameraSlots), std::end(m_cameraSlots), nullptr);
+        if (free == std::end(m_cameraSlots)) {
+            // More cameras than slots (a deep scan can find them): release the port for others.
+            qCDebug(lcDevices) << "no free camera slot for the camera on" << device->portName();
+            delete device;
+            continue;
+        }
+        const int slot = int(free - std::begin(m_cameraSlots));
+        viscaSet(device, visca_cam_id, slot, -1);
+        *free = device;
+    }
+    m_unplacedDevices.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "devices/portdescription.h"
+
+#include <QObject>
+
+#include <functional>
+
+class DeviceInterface;
+
+// The eight camera slots: scans the ports, makes one device per camera, places each in the slot
+// its camera ID names and hands out the current device (a never-opened placeholder when empty).
+class DeviceSet : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int slotCount = 8;
+
+    explicit DeviceSet(QObject* parent = nullptr);
+    ~DeviceSet() override;
+
+    DeviceInterface* currentDevice() const;
+    // The device of a slot, or null when the slot is empty or out of range.
+    DeviceInterface* slotDevice(int slot) const;
+    DeviceInterface* placeholderDevice() const { return m_placeholderDevice; }
+    int selectedSlot() const { return m_selected; }
+    int deviceCount() const;
+    int deviceSelect(int slot);
+    void deviceSwap(int a, int b);
+    bool installPending() const;
+
+    void portScan(PortList& list);
+    void deviceSetCreate(const PortList& ports, bool reopen);
+    void deviceSetClose();
+    void deviceReloadOne();
+
+    // Where the scans take the system's port list from; tests hand in their own.
+    void setSystemPorts(std::function<PortList()> source);
+
+public slots:
+    void slot_popNotify(int cookie);
+
+signals:
+    void sig_deviceChanged();
+
+private:
+    void storeSelected();
+    DeviceInterface* createDevice(const PortDescription& port);
+    // Queues the open and full read when asked, then the pop notification that places the device.
+    void queueInstall(DeviceInterface* device, bool open);
+    void placeUnplaced();
+
+    int m_selected = 0;
+    DeviceInterface* m_cameraSlots[slotCount] = {};
+    QList<DeviceInterface*> m_pendingDevices;
+    QList<DeviceInterface*> m_unplacedDevices;
+    DeviceInterface* m_placeholderDevice = nullptr;
+    std::function<PortList()> m_systemPorts;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "devices/portdescription.h"
+
+// The serial ports the system enumerates, in its order.
+PortList systemSerialPorts();
+// Ports with the FTDI or the receiver's USB identifiers (at most eight, sorted by serial number),
+// then the extra ports named in the settings.
+PortList normalPortScan(const PortList& systemPorts);
+// Every port, enumerated or extra, that answers a VISCA broadcast address set.
+PortList deepPortScan(const PortList& systemPorts);
+// Sends the broadcast address set and waits briefly for an answer; a busy port is skipped.
+bool probePort(const QString& path);

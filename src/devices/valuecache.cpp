@@ -1,0 +1,32 @@
+#include "devices/valuecache.h"
+
+bool ValueCache::read(int id, int& val1, int& val2) const {
+    if (id < 0 || id >= size)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Entry& entry = m_entries[id];
+    if (!entry.valid)
+        return false;
+    val1 = entry.val1;
+    val2 = entry.val2;
+    return true;
+}
+
+void ValueCache::store(int id, int val1, int val2) {
+    if (id < 0 || id >= size)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[id] = Entry{val1, val2, true};
+}
+
+void ValueCache::invalidate() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& entry : m_entries)
+        entry.valid = false;
+}
+
+void ValueCache::reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& entry : m_entries)
+        entry = Entry{};
+}
