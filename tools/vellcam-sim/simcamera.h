@@ -20,17 +20,17 @@ enum class Fault {
 };
 
 struct Options {
-    bool pace = false;          // bytes take their 9600-baud wire time in both directions
-    int replyDelayMs = 0;       // extra delay before each reply
-    bool silent = false;        // read everything, answer nothing
+    bool pace = false;     // bytes take their 9600-baud wire time in both directions
+    int replyDelayMs = 0;  // extra delay before each reply
+    bool silent = false;   // read everything, answer nothing
     Fault fault = Fault::None;
-    int faultEvery = 0;         // N for Fault::DropEveryN
-    int hangupAfter = -1;       // close the line after this many packets received; -1 never
-    int camId = 0;              // the stored slot number the camera reports
-    std::string name;           // text in the name registers
-    std::string stateFile;      // initial values (see SimCamera::loadState)
-    std::string logFile;        // every packet in and out, hex, with a timestamp
-    std::string linkPath;       // if set, a symbolic link to the port is kept at this path
+    int faultEvery = 0;           // N for Fault::DropEveryN
+    int hangupAfter = -1;         // close the line after this many packets received; -1 never
+    int camId = 0;                // the stored slot number the camera reports
+    std::string name;             // text in the name registers
+    std::string stateFile;        // initial values (see SimCamera::loadState)
+    std::string logFile;          // every packet in and out, hex, with a timestamp
+    std::string linkPath;         // if set, a symbolic link to the port is kept at this path
     int restartSilenceMs = 3000;  // how long the camera is silent after a restart
 };
 
@@ -44,6 +44,8 @@ public:
     // Opens a pseudo-terminal in raw mode and serves it on a thread of its own.
     bool start(std::string* error = nullptr);
     void stop();
+    // True while the line is up: started or plugged in, and not unplugged, hung up or stopped.
+    bool serving() const;
 
     // The port to open: the link path when one was asked for, else the terminal's device path.
     std::string portPath() const;
