@@ -6,13 +6,10 @@
 #include "style/kezcombobox.h"
 
 KezComboBoxItemDelegate::KezComboBoxItemDelegate(KezComboBox* comboBox)
-    : QStyledItemDelegate(comboBox)
-{
-}
+    : QStyledItemDelegate(comboBox) {}
 
 void KezComboBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
-{
+                                    const QModelIndex& index) const {
     const QRect r = option.rect;
     const Qt::ItemFlags flags = index.model()->flags(index);
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -25,8 +22,7 @@ void KezComboBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         const int y = (r.top() + r.bottom()) / 2;
         painter->setPen(QColor(55, 60, 64));
         painter->drawLine(r.left(), y, r.right(), y);
-    } else if (!enabled && text.startsWith(QLatin1Char('-')) &&
-               text.endsWith(QLatin1Char('-'))) {
+    } else if (!enabled && text.startsWith(QLatin1Char('-')) && text.endsWith(QLatin1Char('-'))) {
         painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
         painter->drawText(r, Qt::AlignCenter, text);
     } else {
@@ -46,8 +42,7 @@ void KezComboBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
             mark.state = option.state | QStyle::State_On;
             mark.palette = option.palette;
             mark.palette.setBrush(QPalette::Text, colour);
-            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &mark,
-                                                 painter);
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &mark, painter);
         }
         painter->setPen(colour);
         painter->drawText(QRect(QPoint(22, r.top()), QPoint(r.right(), r.bottom())),

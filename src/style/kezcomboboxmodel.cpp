@@ -2,8 +2,7 @@
 
 KezComboBoxModel::KezComboBoxModel(QObject* parent) : QStandardItemModel(parent) {}
 
-Qt::ItemFlags KezComboBoxModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags KezComboBoxModel::flags(const QModelIndex& index) const {
     const int row = index.row();
     if (row >= 0 && row < m_rowFlags.size()) {
         return m_rowFlags.at(row);
@@ -11,8 +10,7 @@ Qt::ItemFlags KezComboBoxModel::flags(const QModelIndex& index) const
     return Qt::ItemFlags(DefaultFlags);
 }
 
-void KezComboBoxModel::setRowFlags(int row, Qt::ItemFlags flags)
-{
+void KezComboBoxModel::setRowFlags(int row, Qt::ItemFlags flags) {
     while (m_rowFlags.size() <= row) {
         m_rowFlags.append(Qt::ItemFlags(DefaultFlags));
     }

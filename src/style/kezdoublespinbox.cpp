@@ -6,8 +6,7 @@
 
 KezDoubleSpinBox::KezDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {}
 
-void KezDoubleSpinBox::wheelEvent(QWheelEvent* event)
-{
+void KezDoubleSpinBox::wheelEvent(QWheelEvent* event) {
     if (wheelInside(this, event)) {
         QDoubleSpinBox::wheelEvent(event);
     } else {
@@ -15,8 +14,7 @@ void KezDoubleSpinBox::wheelEvent(QWheelEvent* event)
     }
 }
 
-void spinBoxSetQuiet(QDoubleSpinBox* box, double value)
-{
+void spinBoxSetQuiet(QDoubleSpinBox* box, double value) {
     const bool wasBlocked = box->blockSignals(true);
     box->setValue(value);
     box->blockSignals(wasBlocked);

@@ -2,27 +2,23 @@
 
 KezMenu::KezMenu(QWidget* parent) : QMenu(parent) {}
 
-KezMenu::~KezMenu()
-{
+KezMenu::~KezMenu() {
     m_items.clear();
     clear();
 }
 
-QAction* KezMenu::addItem(const QString& text, int data)
-{
+QAction* KezMenu::addItem(const QString& text, int data) {
     QAction* action = addAction(text);
     action->setCheckable(true);
     action->setData(data);
     return record(action);
 }
 
-QAction* KezMenu::addSeparatorItem()
-{
+QAction* KezMenu::addSeparatorItem() {
     return record(addSeparator());
 }
 
-QList<int> KezMenu::itemIndexesOfData(int data) const
-{
+QList<int> KezMenu::itemIndexesOfData(int data) const {
     QList<int> indexes;
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         if (holds(it.value(), data)) {
@@ -32,8 +28,7 @@ QList<int> KezMenu::itemIndexesOfData(int data) const
     return indexes;
 }
 
-void KezMenu::setCheckedByData(int data, bool checked, bool all)
-{
+void KezMenu::setCheckedByData(int data, bool checked, bool all) {
     for (QAction* action : qAsConst(m_items)) {
         if (holds(action, data)) {
             action->setChecked(checked);
@@ -44,14 +39,12 @@ void KezMenu::setCheckedByData(int data, bool checked, bool all)
     }
 }
 
-QAction* KezMenu::record(QAction* action)
-{
+QAction* KezMenu::record(QAction* action) {
     m_items.insert(m_nextIndex++, action);
     return action;
 }
 
-bool KezMenu::holds(const QAction* action, int data)
-{
+bool KezMenu::holds(const QAction* action, int data) {
     const QVariant value = action->data();
     return value.isValid() && value.toInt() == data;
 }

@@ -1,11 +1,9 @@
 #include "style/kezpushbutton.h"
 
-KezPushButton::KezPushButton(QWidget* parent) : QPushButton(parent)
-{
+KezPushButton::KezPushButton(QWidget* parent) : QPushButton(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-bool KezPushButton::hitButton(const QPoint& pos) const
-{
+bool KezPushButton::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
 }

@@ -6,8 +6,7 @@
 #include <QPixmap>
 #include <QStyleOption>
 
-static void initStyleResources()
-{
+static void initStyleResources() {
     Q_INIT_RESOURCE(styles);
 }
 
@@ -52,16 +51,15 @@ const QString slateCheckMarkPath = QStringLiteral(":/kezapp/media/slate/checkmar
 
 }  // namespace
 
-KezStyle::KezStyle(int theme) : m_theme(theme)
-{
-    // The resources live in a static archive; naming them keeps the linker from dropping them.
+KezStyle::KezStyle(int theme) : m_theme(theme) {
+    // Naming the sheet's resource keeps a static link from dropping it; executables link the
+    // pictures' resources directly.
     initStyleResources();
 }
 
 KezStyle::~KezStyle() = default;
 
-void KezStyle::polish(QWidget* widget)
-{
+void KezStyle::polish(QWidget* widget) {
     QCommonStyle::polish(widget);
     if (m_theme != SlateTheme) {
         return;
@@ -72,8 +70,7 @@ void KezStyle::polish(QWidget* widget)
 }
 
 void KezStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                             QPainter* painter, const QWidget* widget) const
-{
+                             QPainter* painter, const QWidget* widget) const {
     if (element == PE_FrameFocusRect) {
         return;
     }
@@ -86,8 +83,7 @@ void KezStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 }
 
 int KezStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                        QStyleHintReturn* returnData) const
-{
+                        QStyleHintReturn* returnData) const {
     switch (hint) {
         case SH_EtchDisabledText:
             return 0;
@@ -98,16 +94,14 @@ int KezStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     }
 }
 
-QString KezStyle::slateStyleSheet() const
-{
+QString KezStyle::slateStyleSheet() const {
     if (m_theme != SlateTheme) {
         return QString();
     }
     return styleSheetFromFile(slateSheetPath);
 }
 
-QString KezStyle::styleSheetFromFile(const QString& path)
-{
+QString KezStyle::styleSheetFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return QString();
@@ -119,9 +113,10 @@ QString KezStyle::styleSheetFromFile(const QString& path)
     }
     QString text = QString::fromUtf8(data);
     for (const ColourToken& token : slateTokens) {
-        text.replace(QLatin1String(token.name),
-                     QStringLiteral("rgb(%1,%2,%3)").arg(token.red).arg(token.green).arg(token.blue),
-                     Qt::CaseSensitive);
+        text.replace(
+            QLatin1String(token.name),
+            QStringLiteral("rgb(%1,%2,%3)").arg(token.red).arg(token.green).arg(token.blue),
+            Qt::CaseSensitive);
     }
     return text;
 }

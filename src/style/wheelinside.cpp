@@ -3,7 +3,6 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-bool wheelInside(const QWidget* widget, const QWheelEvent* event)
-{
+bool wheelInside(const QWidget* widget, const QWheelEvent* event) {
     return widget->rect().contains(event->position().toPoint());
 }
