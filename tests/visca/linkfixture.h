@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "vellcam-sim/simcamera.h"
+#include "visca/viscapacket.h"
+
+// Wire bytes as "81 01 04 00 02 FF", the form every test compares.
+QString hexOf(const uint8_t* bytes, size_t count);
+std::vector<uint8_t> bytesOf(const QString& hex);
+
+// A simulated camera on a pseudo-terminal and a link with its port open, addressed to camera 1.
+class LinkFixture {
+public:
+    explicit LinkFixture(vellsim::Options options = {});
+    ~LinkFixture();
+
+    // Starts the camera and opens its port; false with error() set when either fails.
+    bool start();
+    QString error() const { return m_error; }
+
+    vellsim::SimCamera& sim() { return m_sim; }
+    // The packets the camera received since the last call, each as hex, oldest first.
+    QStringList takeReceived();
+    // The next reply of the camera, as hex; an empty text answers nothing.
+    void script(const QStringList& replies);
+
+    ViscaLink link{};
+    ViscaCamera camera{};
+
+private:
+    vellsim::SimCamera m_sim;
+    QString m_error;
+};
+
+// Collects what the link layer logs while it is alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QString text() const;
+};

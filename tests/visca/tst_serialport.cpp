@@ -1,0 +1,155 @@
+#include <QtTest>
+
+#include "linkfixture.h"
+#include "visca/serialport.h"
+#include "visca/viscacommands.h"
+
+class TestSerialPort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openFails_data();
+    void openFails();
+    void heldPortRefused();
+    void closeTwice();
+    void readTimesOut();
+    void unpluggedLineFailsAtOnce();
+    void hangupDuringExchangeFailsAtOnce();
+    void microSleepRounding_data();
+    void microSleepRounding();
+};
+
+void TestSerialPort::openFails_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("no such port") << "/dev/vell-no-such-port"
+                                  << "/dev/vell-no-such-port";
+    QTest::newRow("not a terminal") << "/dev/null"
+                                    << "/dev/null";
+    QTest::newRow("directory") << "/dev"
+                               << "/dev";
+}
+
+void TestSerialPort::openFails() {
+    QFETCH(QString, path);
+    QFETCH(QString, logged);
+
+    ViscaLink link{};
+    const LogCapture log;
+    QCOMPARE(portOpen(&link, path.toUtf8().constData()), 255u);
+    QCOMPARE(link.handle, ViscaPortHandle{0});
+    QVERIFY2(log.text().contains(logged), qPrintable(log.text()));
+}
+
+void TestSerialPort::heldPortRefused() {
+    LinkFixture fixture;
+    QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+    const std::string path = fixture.sim().portPath();
+
+    // Tests run as root, which TIOCEXCL lets through: the lock must refuse the second opener.
+    ViscaLink second{};
+    {
+        const LogCapture log;
+        QCOMPARE(portOpen(&second, path.c_str()), 255u);
+        QCOMPARE(second.handle, ViscaPortHandle{0});
+        QVERIFY2(log.text().contains("in use by another program"), qPrintable(log.text()));
+    }
+
+    // Once the first link lets go, the port opens again and works.
+    QCOMPARE(portClose(&fixture.link), 0u);
+    QCOMPARE(portOpen(&second, path.c_str()), 0u);
+    QCOMPARE(interfaceClear(&second, &fixture.camera), 0u);
+    QCOMPARE(portClose(&second), 0u);
+}
+
+void TestSerialPort::closeTwice() {
+    LinkFixture fixture;
+    QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+    const ViscaPortHandle handle = fixture.link.handle;
+
+    QCOMPARE(portClose(&fixture.link), 0u);
+    QCOMPARE(fixture.link.handle, ViscaPortHandle{0});
+    QCOMPARE(portClose(&fixture.link), 255u);
+    // The descriptor really went away: the old handle no longer reaches a port.
+    uint8_t byte = 0;
+    QCOMPARE(portRead(handle, &byte), 255u);
+
+    ViscaLink never{};
+    QCOMPARE(portClose(&never), 255u);
+}
+
+void TestSerialPort::readTimesOut() {
+    vellsim::Options options;
+    options.silent = true;
+    LinkFixture fixture(options);
+    QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+
+    QElapsedTimer timer;
+    timer.start();
+    uint8_t byte = 0;
+    QCOMPARE(portRead(fixture.link.handle, &byte), 255u);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed >= 2050 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+}
+
+void TestSerialPort::unpluggedLineFailsAtOnce() {
+    LinkFixture fixture;
+    QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+    fixture.sim().unplug();
+
+    QElapsedTimer timer;
+    timer.start();
+    uint8_t byte = 0;
+    QCOMPARE(portRead(fixture.link.handle, &byte), 255u);
+    QCOMPARE(doZoomStop(&fixture.link, &fixture.camera), 255u);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSerialPort::hangupDuringExchangeFailsAtOnce() {
+    vellsim::Options options;
+    options.hangupAfter = 1;
+    LinkFixture fixture(options);
+    QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+
+    // Whether or not the camera answers the packet that ends the line, the next exchange finds
+    // the line gone while it waits, and must not sit out the 2 s time-out.
+    QElapsedTimer timer;
+    timer.start();
+    uint32_t result = 0;
+    for (int attempt = 0; attempt < 2 && result == 0; ++attempt) {
+        result = doZoomStop(&fixture.link, &fixture.camera);
+    }
+    QCOMPARE(result, 255u);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSerialPort::microSleepRounding_data() {
+    QTest::addColumn<uint32_t>("microseconds");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<qint64>("atLeastUs");
+    QTest::addColumn<qint64>("belowUs");
+
+    // Whole milliseconds only: 999 us rounds down to no sleep at all.
+    QTest::newRow("999 us is no sleep") << 999u << 100 << qint64(0) << qint64(99900);
+    QTest::newRow("1999 us is 1 ms") << 1999u << 20 << qint64(20000) << qint64(39980);
+    QTest::newRow("500 ms") << 500000u << 1 << qint64(500000) << qint64(1000000);
+}
+
+void TestSerialPort::microSleepRounding() {
+    QFETCH(uint32_t, microseconds);
+    QFETCH(int, repeat);
+    QFETCH(qint64, atLeastUs);
+    QFETCH(qint64, belowUs);
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repeat; ++i) {
+        microSleep(microseconds);
+    }
+    const qint64 elapsed = timer.nsecsElapsed() / 1000;
+    QVERIFY2(elapsed >= atLeastUs && elapsed < belowUs, qPrintable(QString::number(elapsed)));
+}
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serialport.moc"
