@@ -610,7 +610,7 @@ void CameraModel::advance() {
         const double rate = opticalEnd * (values_[key::zoomDriveSpeed] + 1) / zoomRangeMsAtSpeed0;
         const int step = int(rate * ms);
         int z = zoomAnchor_ + (drive == 2 ? step : -step);
-        if (z >= zoomEnd() || z <= 0) {
+        if ((drive == 2 && z >= zoomEnd()) || (drive == 1 && z <= 0)) {
             z = std::clamp(z, 0, zoomEnd());
             values_[key::zoomDrive] = 0;
         }

@@ -1,14 +1,17 @@
 #include "vellcam-sim/ptyport.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace vellsim {
 
@@ -75,6 +78,22 @@ bool PtyPort::open(const std::string& linkPath, std::string* error) {
         link_ = linkPath;
     }
     return true;
+}
+
+void PtyPort::waitDrained(int timeoutMs) const {
+    // Written bytes reach the slave's input queue a moment after the write, so an empty queue
+    // only counts once the bytes have had time to arrive.
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    bool arrived = false;
+    int unread = 0;
+    while (slave_ >= 0 && ioctl(slave_, TIOCINQ, &unread) == 0 &&
+           steady_clock::now() - start < milliseconds(timeoutMs)) {
+        arrived = arrived || unread > 0;
+        if (unread == 0 && (arrived || steady_clock::now() - start > milliseconds(20)))
+            return;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
 }
 
 void PtyPort::close() {

@@ -22,6 +22,9 @@ public:
     // still points at this terminal.
     void close();
 
+    // Waits until the controller has read everything written to it, at most timeoutMs.
+    void waitDrained(int timeoutMs) const;
+
     bool isOpen() const { return master_ >= 0; }
     int masterFd() const { return master_; }
     const std::string& devicePath() const { return device_; }

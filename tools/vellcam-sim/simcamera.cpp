@@ -31,6 +31,8 @@ constexpr size_t longestPacket = 16;
 // While no controller holds the line the master may report a hang-up; look again this often.
 constexpr int idleRetryMs = 20;
 constexpr int writeTimeoutMs = 500;
+// A hang-up lets the controller read the last reply first, as long as it reads within this time.
+constexpr int hangupDrainMs = 1000;
 
 }  // namespace
 
@@ -98,15 +100,15 @@ void SimCamera::Impl::send(const Bytes& bytes, bool pace) {
         log.packet("out", bytes);
         return;
     }
+    // Each byte reaches the controller when its last bit has crossed the wire.
     auto slot = std::max(Clock::now(), txFree);
     for (uint8_t b : bytes) {
+        slot += byteTime;
         std::this_thread::sleep_until(slot);
         if (write(fd, &b, 1) != 1)
             break;
-        slot += byteTime;
     }
     txFree = slot;
-    std::this_thread::sleep_until(slot);
     log.packet("out", bytes);
 }
 
@@ -152,6 +154,7 @@ bool SimCamera::Impl::handle(const Bytes& packet) {
     for (const Bytes& r : replies)
         send(r, pace);
     if (hangUp) {
+        port.waitDrained(hangupDrainMs);
         closeLine("hung up after " + std::to_string(packetCount) + " packets");
         return false;
     }
