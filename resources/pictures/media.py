@@ -59,7 +59,7 @@ def kez_logo(svg):
 def vellcam_hero(svg):
     """A box camera in oblique view: the front face square to the viewer, depth up and right."""
     dx, dy = 92, -58
-    x0, y0, w, h = 160, 118, 280, 212
+    x0, y0, w, h = 138, 122, 280, 212
     # shadow on the floor
     svg.ellipse(x0 + w / 2 + dx / 2 + 10, y0 + h + 22, 230, 18, (0, 0, 0), opacity=0.35)
     # mounting foot

@@ -63,7 +63,8 @@ def toggle_colours(state, checked):
         top, bottom = {"off": (AMBER_HI, AMBER), "hover": ((248, 220, 90), AMBER_HI),
                        "press": (AMBER, AMBER_DK)}[state]
         return top, bottom, AMBER_INK, (40, 30, 5)
-    edge = {"off": (20, 23, 25), "hover": (118, 126, 131), "press": (20, 23, 25)}[state]
+    # a light rim keeps the dark well visible on dark group boxes as well as on the slate
+    edge = {"off": (86, 94, 99), "hover": (150, 158, 163), "press": (66, 73, 77)}[state]
     top, bottom = {"off": (WELL, SLATE0), "hover": ((30, 34, 37), (44, 50, 54)),
                    "press": ((16, 18, 20), (24, 27, 29))}[state]
     return top, bottom, edge, None
