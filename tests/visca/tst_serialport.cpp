@@ -1,8 +1,17 @@
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "linkfixture.h"
 #include "visca/serialport.h"
 #include "visca/viscacommands.h"
+#include "visca/viscalog.h"
 
 class TestSerialPort : public QObject {
     Q_OBJECT
@@ -10,6 +19,7 @@ class TestSerialPort : public QObject {
 private slots:
     void openFails_data();
     void openFails();
+    void permissionDeniedSaysSo();
     void heldPortRefused();
     void closeTwice();
     void readTimesOut();
@@ -40,6 +50,55 @@ void TestSerialPort::openFails() {
     QCOMPARE(portOpen(&link, path.toUtf8().constData()), 255u);
     QCOMPARE(link.handle, ViscaPortHandle{0});
     QVERIFY2(log.text().contains(logged), qPrintable(log.text()));
+}
+
+namespace {
+
+int logPipe = -1;
+
+void logToPipe(ViscaLogLevel, const char* text) {
+    const ssize_t written = write(logPipe, text, std::strlen(text));
+    (void)written;
+}
+
+}  // namespace
+
+void TestSerialPort::permissionDeniedSaysSo() {
+    // A terminal owned by root and closed to others; a child that gives up root tries it.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QByteArray path = ptsname(master);
+    QVERIFY(chmod(path.constData(), 0600) == 0);
+    int pipeEnds[2];
+    QVERIFY(pipe(pipeEnds) == 0);
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        logPipe = pipeEnds[1];
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(2);
+        }
+        viscaLogHookSet(logToPipe);
+        ViscaLink link{};
+        _exit(portOpen(&link, path.constData()) == 255 && link.handle == 0 ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    QByteArray logged;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        logged.append(buffer, static_cast<int>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    close(master);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the open did not fail cleanly");
+    QVERIFY2(logged.contains("permission denied") && logged.contains("dialout group") &&
+                 logged.contains("udev rule") && logged.contains(path),
+             logged.constData());
 }
 
 void TestSerialPort::heldPortRefused() {
