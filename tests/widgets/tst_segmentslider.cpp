@@ -1,5 +1,6 @@
 #include "widgets/segmentslider.h"
 
+#include <QRegularExpression>
 #include <QStyleOptionSlider>
 #include <QtTest>
 
@@ -43,6 +44,8 @@ class TestSegmentSlider : public QObject {
 private slots:
     void kindSetsRange_data();
     void kindSetsRange();
+    void kindPicturesExist_data();
+    void kindPicturesExist();
     void leftClickOnGrooveJumps_data();
     void leftClickOnGrooveJumps();
     void clickThatDoesNotJump_data();
@@ -118,6 +121,29 @@ void TestSegmentSlider::kindSetsRange() {
     if (fromKind == toKind) {
         QCOMPARE(slider.styleSheet(), sheetBefore);
     }
+}
+
+void TestSegmentSlider::kindPicturesExist_data() {
+    QTest::addColumn<int>("kind");
+    for (int kind = 0; kind <= 8; ++kind) {
+        QTest::addRow("kind %d", kind) << kind;
+    }
+}
+
+// A misspelt picture name leaves the slider drawn without groove or handle.
+void TestSegmentSlider::kindPicturesExist() {
+    QFETCH(int, kind);
+    SegmentSlider slider(Qt::Horizontal);
+    slider.sliderKindSet(kind);
+    const QString sheet = slider.styleSheet();
+    QVERIFY(!sheet.isEmpty());
+    const QRegularExpression url(QStringLiteral("url\\((:/media/[^)]+)\\)"));
+    int pictures = 0;
+    for (auto it = url.globalMatch(sheet); it.hasNext(); ++pictures) {
+        const QString path = it.next().captured(1);
+        QVERIFY2(QFile::exists(path), qPrintable(path + " is not among the resources"));
+    }
+    QVERIFY(pictures > 0);
 }
 
 void TestSegmentSlider::leftClickOnGrooveJumps_data() {
