@@ -134,8 +134,13 @@ void DeviceSet::deviceSetCreate(const PortList& ports, bool reopen) {
         queueInstall(device, reopen || !device->isOpen());
     }
 
+    // A port whose device is still installing keeps it; a second device could not open the port.
+    const QList<DeviceInterface*> installing = m_pendingDevices + m_unplacedDevices;
     for (int i = 0; i < ports.size(); ++i) {
-        if (!portTaken[i])
+        const bool served =
+            std::any_of(installing.begin(), installing.end(),
+                        [&](DeviceInterface* device) { return device->samePort(ports[i]); });
+        if (!portTaken[i] && !served)
             queueInstall(createDevice(ports[i]), true);
     }
 

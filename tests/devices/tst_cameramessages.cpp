@@ -1,0 +1,288 @@
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "simfixture.h"
+#include "vellcam-sim/simstate.h"
+
+#include <QtTest>
+
+using vellsim::SimCamera;
+
+class TestCameraMessages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void presetTable_data();
+    void presetTable();
+    void presetNameNotHandled();
+    void setsOnWire_data();
+    void setsOnWire();
+    void getsDecode_data();
+    void getsDecode();
+    void closedDevice();
+    void temperatureSetCachesWithoutSending();
+    void getWithoutInquiry();
+    void cacheOrCamera();
+    void failedExchangesKeepValues_data();
+    void failedExchangesKeepValues();
+
+private:
+    std::unique_ptr<SimCamera> sim;
+    std::unique_ptr<DeviceInterface> device;
+};
+
+void TestCameraMessages::init() {
+    vellsim::Options options;
+    options.restartSilenceMs = 0;
+    sim = startSim(options);
+    QVERIFY(sim);
+    device = std::make_unique<DeviceInterface>(nullptr, simPort(*sim));
+    QCOMPARE(viscaSet(device.get(), visca_msg_open, -1, -1), 0);
+    QVERIFY(device->isOpen());
+    sim->clearReceived();
+}
+
+void TestCameraMessages::cleanup() {
+    device.reset();
+    sim.reset();
+}
+
+void TestCameraMessages::presetTable_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("included");
+    const QList<int> excluded = {-4, -3, 0,  8,  9,  10, 11, 12, 13, 15, 16, 17,
+                                 29, 31, 32, 33, 34, 36, 41, 42, 45, 50, 51, 52};
+    for (int id = -4; id <= 60; ++id)
+        QTest::addRow("id %d", id) << id << !excluded.contains(id);
+}
+
+void TestCameraMessages::presetTable() {
+    QFETCH(int, id);
+    QFETCH(bool, included);
+    QCOMPARE(viscaPresetIncluded(id), included);
+    // Every message that a Global preset stores needs a name for its settings key.
+    if (included && id >= 0 && id <= 54)
+        QVERIFY(!viscaPresetName(id).isEmpty());
+}
+
+void TestCameraMessages::presetNameNotHandled() {
+    LogCapture log;
+    QCOMPARE(viscaPresetName(visca_zoom_value), QStringLiteral("visca_zoom_value"));
+    QCOMPARE(viscaPresetName(visca_mem_reset), QStringLiteral("visca_mem_set"));
+    QCOMPARE(viscaPresetName(visca_mem_recall), QStringLiteral("visca_mem_recall"));
+    QCOMPARE(viscaPresetName(visca_exp_comp_value), QStringLiteral("visca_exp_comp_value"));
+    for (int id : {15, 34, 36, -1, 55})
+        QVERIFY2(viscaPresetName(id).isEmpty(), qPrintable(QString::number(id)));
+    QCOMPARE(
+        log.matching({"msg not handled"}),
+        QStringList({"viscaPresetName msg not handled=15", "viscaPresetName msg not handled=34",
+                     "viscaPresetName msg not handled=36", "viscaPresetName msg not handled=-1",
+                     "viscaPresetName msg not handled=55"}));
+}
+
+void TestCameraMessages::setsOnWire_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("val1");
+    QTest::addColumn<int>("val2");
+    QTest::addColumn<QString>("wire");
+    auto row = [](int id, int val1, int val2, const char* wire) {
+        QTest::addRow("%d %s", id, wire) << id << val1 << val2 << QString::fromLatin1(wire);
+    };
+    row(0, 2, -1, "81 01 7E 06 00 02 FF");
+    row(1, -16, 300, "81 01 7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C FF");
+    row(2, 4, -1, "81 01 04 06 04 FF");
+    row(3, 0x4000, -1, "81 01 04 47 04 00 00 00 FF");
+    row(4, 0x0A, -1, "81 01 04 4B 00 00 00 0A FF");
+    row(5, 3, -1, "81 01 04 39 03 FF");
+    row(6, 0x1234, -1, "81 01 04 48 01 02 03 04 FF");
+    row(7, 3, -1, "81 01 04 38 03 FF");
+    row(8, 0x1E, -1, "81 01 04 24 72 01 0E FF");
+    row(9, 1, -1, "81 01 04 24 60 00 01 FF");
+    row(10, 0x25, -1, "81 01 04 24 00 02 05 FF");
+    row(11, 1, -1, "81 01 04 24 75 00 01 FF");
+    row(12, 0, -1, "81 01 04 19 03 FF");
+    row(13, 0, -1, "88 30 01 FF");
+    row(14, 0x15, -1, "81 01 04 4A 00 00 01 05 FF");
+    row(15, 0, -1, "81 01 04 07 00 FF");
+    row(16, 9, -1, "81 01 04 07 31 FF");
+    row(17, 9, -1, "81 01 04 07 21 FF");
+    row(18, 2, -1, "81 01 04 00 02 FF");
+    row(19, 2, -1, "81 01 04 34 02 FF");
+    row(20, 3, -1, "81 01 04 53 03 FF");
+    row(21, 4, 5, "81 01 05 53 04 05 FF");
+    row(22, 2, -1, "81 01 04 33 02 FF");
+    row(23, 2, -1, "81 01 04 01 02 FF");
+    row(24, 2, -1, "81 01 04 15 02 FF");
+    row(25, 2, -1, "81 01 04 66 02 FF");
+    row(26, 2, -1, "81 01 04 61 02 FF");
+    row(27, 1, -1, "81 01 7E 04 7D 01 FF");
+    row(28, 5, -1, "81 01 04 35 05 FF");
+    row(29, 0, -1, "81 01 04 10 05 FF");
+    row(30, 0x0C, -1, "81 01 04 4C 00 00 00 0C FF");
+    row(31, 3, -1, "81 01 04 3F 00 03 FF");
+    row(32, 3, -1, "81 01 04 3F 01 03 FF");
+    row(33, 3, -1, "81 01 04 3F 02 03 FF");
+    row(34, 0, -1, "81 01 04 19 01 FF");
+    row(35, 2, -1, "81 01 04 75 02 FF");
+    row(36, 5, -1, "81 01 04 22 00 00 00 05 FF");
+    row(37, 2, -1, "81 01 05 08 02 FF");
+    row(38, 0x1A, 7, "81 01 05 68 01 0A 00 07 FF");
+    row(39, 2, -1, "81 01 04 59 02 FF");
+    row(39, 1, -1, "81 01 04 59 03 FF");
+    row(40, 3, 0x12, "81 01 04 29 00 03 01 02 FF");
+    row(41, 0, -1, "81 01 04 03 00 FF");
+    row(42, 0, -1, "81 01 04 04 00 FF");
+    row(43, 0x80, -1, "81 01 04 43 00 00 08 00 FF");
+    row(44, 0x7F, -1, "81 01 04 44 00 00 07 0F FF");
+    row(46, 2, -1, "81 01 04 5B 02 FF");
+    row(47, 0x123, -1, "81 01 05 5B 01 02 03 FF");
+    row(48, -5, -1, "81 01 04 1E 00 00 00 01 00 05 FF");
+    row(49, 0x10, -1, "81 01 04 4D 00 00 01 00 FF");
+    row(50, 0x4241, -1, "81 01 04 23 00 04 02 04 01 FF");
+    row(51, 0x314D, -1, "81 01 04 23 01 03 01 04 0D FF");
+    row(52, 0x0543, -1, "81 01 04 23 02 00 05 04 03 FF");
+    row(53, 2, -1, "81 01 04 3E 02 FF");
+    row(54, 0x0A, -1, "81 01 04 4E 00 00 00 0A FF");
+}
+
+void TestCameraMessages::setsOnWire() {
+    QFETCH(int, id);
+    QFETCH(int, val1);
+    QFETCH(int, val2);
+    QFETCH(QString, wire);
+    QCOMPARE(viscaSet(device.get(), id, val1, val2), 0);
+    QCOMPARE(receivedHex(*sim), QStringList({wire}));
+    int cached1 = 0;
+    int cached2 = 0;
+    QCOMPARE(viscaGet(device.get(), id, cached1, cached2, true), 0);
+    QCOMPARE(cached1, val1);
+    QCOMPARE(cached2, val2);
+    QCOMPARE(receivedHex(*sim).size(), 1);
+}
+
+void TestCameraMessages::getsDecode_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("key2");
+    QTest::addColumn<int>("value2");
+    QTest::newRow("ePTZ position, negative pan")
+        << 1 << "visca_ept_position" << -16 << "visca_ept_position_val2" << 300;
+    QTest::newRow("zoom") << 3 << "visca_zoom_value" << 0x3A5F << "" << -1;
+    QTest::newRow("video format register") << 8 << "visca_video_format" << 0x1E << "" << -1;
+    QTest::newRow("delay mode register") << 11 << "visca_delay_mode" << 1 << "" << -1;
+    QTest::newRow("noise reduction pair")
+        << 21 << "visca_nr_2d3d" << 4 << "visca_nr_2d3d_val2" << 1;
+    QTest::newRow("camera ID") << 36 << "visca_cam_id" << 6 << "" << -1;
+    QTest::newRow("spot focus position")
+        << 38 << "visca_spot_focus_pos" << 12 << "visca_spot_focus_pos_val2" << 3;
+    QTest::newRow("spot exposure position")
+        << 40 << "visca_spot_ae_pos" << 2 << "visca_spot_ae_pos_val2" << 15;
+    QTest::newRow("red gain") << 43 << "visca_wb_rgain" << 200 << "" << -1;
+    QTest::newRow("temperature") << 45 << "visca_temperature" << 57 << "" << -1;
+    QTest::newRow("gamma pattern") << 47 << "visca_gamma_pattern" << 0x1FF << "" << -1;
+    QTest::newRow("negative gamma offset") << 48 << "visca_gamma_offset" << -5 << "" << -1;
+    QTest::newRow("name register") << 52 << "visca_user_reg_2" << 0x0543 << "" << -1;
+    QTest::newRow("exposure compensation") << 54 << "visca_exp_comp_value" << 14 << "" << -1;
+}
+
+void TestCameraMessages::getsDecode() {
+    QFETCH(int, id);
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    QFETCH(QString, key2);
+    QFETCH(int, value2);
+    sim->setValue(key.toStdString(), value);
+    if (!key2.isEmpty())
+        sim->setValue(key2.toStdString(), value2);
+    int val1 = -7;
+    int val2 = -1;
+    QCOMPARE(viscaGet(device.get(), id, val1, val2, false), 0);
+    QCOMPARE(receivedHex(*sim), QStringList({inquiryHex(id)}));
+    QCOMPARE(val1, value);
+    QCOMPARE(val2, value2);
+    int cached = 0;
+    QCOMPARE(device->valueCached(id, cached), 0);
+    QCOMPARE(cached, value);
+}
+
+void TestCameraMessages::closedDevice() {
+    device->serialClose();
+    QVERIFY(!device->isOpen());
+    QCOMPARE(viscaSet(device.get(), visca_zoom_value, 100, -1), 0);
+    int val1 = 8192;
+    int val2 = -1;
+    QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, false), 255);
+    QCOMPARE(val1, 8192);
+    QCOMPARE(device->valueCached(visca_zoom_value, val1), 255);
+    QVERIFY(receivedHex(*sim).isEmpty());
+}
+
+void TestCameraMessages::temperatureSetCachesWithoutSending() {
+    LogCapture log;
+    QCOMPARE(viscaSet(device.get(), visca_temperature, 30, -1), 0);
+    QCOMPARE(viscaSet(device.get(), 77, 1, 2), 0);
+    QCOMPARE(log.matching({"msg not handled"}),
+             QStringList({"** viscaSet - msg not handled error - msg=45 val1=30 val2=-1",
+                          "** viscaSet - msg not handled error - msg=77 val1=1 val2=2"}));
+    QVERIFY(receivedHex(*sim).isEmpty());
+    int val1 = 0;
+    QCOMPARE(device->valueCached(visca_temperature, val1), 0);
+    QCOMPARE(val1, 30);
+}
+
+void TestCameraMessages::getWithoutInquiry() {
+    for (int id : {12, 13, 15, 16, 17, 29, 31, 32, 33, 34, 41, 42}) {
+        int val1 = 5;
+        int val2 = 6;
+        QCOMPARE(viscaGet(device.get(), id, val1, val2, false), 0);
+        int cached1 = 0;
+        int cached2 = 0;
+        QVERIFY2(
+            viscaGet(device.get(), id, cached1, cached2, true) == 0 && cached1 == 5 && cached2 == 6,
+            qPrintable(QString::number(id)));
+    }
+    QVERIFY(receivedHex(*sim).isEmpty());
+}
+
+void TestCameraMessages::cacheOrCamera() {
+    sim->setValue(vellsim::key::zoom, 1000);
+    int val1 = 0;
+    int val2 = -1;
+    QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, true), 0);
+    QCOMPARE(val1, 1000);
+    sim->setValue(vellsim::key::zoom, 2000);
+    QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, true), 0);
+    QCOMPARE(val1, 1000);
+    QCOMPARE(receivedHex(*sim).size(), 1);
+    QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, false), 0);
+    QCOMPARE(val1, 2000);
+    QCOMPARE(receivedHex(*sim).size(), 2);
+}
+
+void TestCameraMessages::failedExchangesKeepValues_data() {
+    QTest::addColumn<bool>("isSet");
+    QTest::newRow("get") << false;
+    QTest::newRow("set") << true;
+}
+
+void TestCameraMessages::failedExchangesKeepValues() {
+    QFETCH(bool, isSet);
+    QCOMPARE(viscaSet(device.get(), visca_zoom_value, 300, -1), 0);
+    // A reply of an unknown type ends the exchange as a failure without waiting for a time-out.
+    sim->scriptReplies({{0x90, 0x20, 0xFF}});
+    int val1 = 8192;
+    int val2 = -1;
+    if (isSet)
+        QCOMPARE(viscaSet(device.get(), visca_zoom_value, 400, -1), 255);
+    else
+        QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, false), 255);
+    QCOMPARE(val1, 8192);
+    QCOMPARE(device->valueCached(visca_zoom_value, val1), 0);
+    QCOMPARE(val1, 300);
+}
+
+QTEST_GUILESS_MAIN(TestCameraMessages)
+#include "tst_cameramessages.moc"
