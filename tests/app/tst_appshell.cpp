@@ -1,0 +1,103 @@
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/applog.h"
+#include "app/kezapplication.h"
+#include "app/scanprogressdialog.h"
+#include "style/kezstyle.h"
+
+namespace {
+
+const QString appendedRules = QStringLiteral(
+    "QGroupBox {background: rgb(38,38,38); margin: 17px 0px 0px 0px;}"
+    "QStackedWidget {border-image: none; background-color: transparent;}");
+
+QStringList earlierLines;
+
+void earlierHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
+    earlierLines << message;
+}
+
+}  // namespace
+
+class TestAppShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programStyleSheet_data();
+    void programStyleSheet();
+    void slateSheetLosesPlainRules();
+    void statusDialogForm();
+    void logWritesFileAndKeepsEarlierHandler();
+};
+
+void TestAppShell::programStyleSheet_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QString() << appendedRules;
+    QTest::newRow("class names")
+        << "QSlider{a} QPushButton, KezPushButton{b} QWidget{c} QStackedWidget{d} QTabWidget{e}"
+        << "KezSlider{a} QTempPushButton, KezPushButton{b} QTempWidget{c} QStackedWidget{d} "
+           "QTabWidget{e}" +
+               appendedRules;
+    QTest::newRow("font, case-sensitive")
+        << "* {font-family: Verdana;} qslider{} verdana"
+        << "* {font-family: Myriad Pro Regular;} qslider{} verdana" + appendedRules;
+    QTest::newRow("longer names") << "QSliderX QPushButtonY"
+                                  << "KezSliderX QTempPushButtonY" + appendedRules;
+}
+
+void TestAppShell::programStyleSheet() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+    QCOMPARE(KezApplication::programStyleSheet(sheet), expected);
+}
+
+void TestAppShell::slateSheetLosesPlainRules() {
+    const QString slate = KezStyle(1).slateStyleSheet();
+    QVERIFY2(!slate.isEmpty(), "the slate sheet is compiled in");
+    const QString sheet = KezApplication::programStyleSheet(slate);
+    for (const char* gone : {"QSlider", "QPushButton", "QWidget", "Verdana"}) {
+        QVERIFY2(!sheet.left(slate.size()).contains(QLatin1String(gone)), gone);
+    }
+    QCOMPARE(sheet.count(QStringLiteral("QStackedWidget")),
+             slate.count(QStringLiteral("QStackedWidget")) + 1);
+    QVERIFY(sheet.endsWith(appendedRules));
+}
+
+void TestAppShell::statusDialogForm() {
+    ScanProgressDialog dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("VellControl Status"));
+    QCOMPARE(dialog.objectName(), QStringLiteral("ScanProgressDialog"));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+    const auto labels = dialog.findChildren<QLabel*>(QStringLiteral("textLabel"));
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels[0]->text(), QStringLiteral("Scanning for VellCam Devices..."));
+    QCOMPARE(labels[0]->geometry(), QRect(100, 20, 221, 51));
+}
+
+void TestAppShell::logWritesFileAndKeepsEarlierHandler() {
+    QTemporaryDir dir;
+    const QtMessageHandler before = qInstallMessageHandler(earlierHandler);
+    AppLog::install(dir.path(), 400);
+    for (int i = 0; i < 20; ++i) {
+        qCDebug(lcApp).noquote() << "line" << i;
+    }
+    qInstallMessageHandler(before);
+
+    QCOMPARE(earlierLines.size(), 20);
+    QCOMPARE(earlierLines.last(), QStringLiteral("line 19"));
+    QFile current(AppLog::filePath());
+    QFile previous(AppLog::filePath() + QStringLiteral(".1"));
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QVERIFY2(
+        current.size() <= 400 && previous.size() <= 500,
+        qPrintable(QStringLiteral("sizes %1 and %2").arg(current.size()).arg(previous.size())));
+    const QByteArray text = current.readAll();
+    QVERIFY2(text.trimmed().endsWith("vell.app: line 19"), text.constData());
+}
+
+QTEST_MAIN(TestAppShell)
+#include "tst_appshell.moc"
