@@ -41,7 +41,7 @@ enum class Wait { Ready, TimedOut, Gone, Failed };
 
 // ppoll rather than poll: its nanosecond time-out keeps the wait from adding up to a
 // millisecond per byte on top of the wire time.
-Wait waitFor(int descriptor, short events, uint64_t deadlineUs) {
+Wait waitUntil(int descriptor, short events, uint64_t deadlineUs) {
     for (;;) {
         const uint64_t now = clockMicroseconds();
         if (now >= deadlineUs) {
@@ -69,6 +69,35 @@ Wait waitFor(int descriptor, short events, uint64_t deadlineUs) {
         }
         return Wait::Failed;
     }
+}
+
+// Waits as waitUntil does and logs why the wait ended when the port is not ready.
+Wait waitFor(int descriptor, short events, uint64_t deadlineUs, const char* what) {
+    const Wait result = waitUntil(descriptor, events, deadlineUs);
+    switch (result) {
+        case Wait::Ready:
+            break;
+        case Wait::TimedOut:
+            viscaLog(ViscaLogDebug, "serial %s timed out", what);
+            break;
+        case Wait::Gone:
+            viscaLog(ViscaLogDebug, "serial device gone (hang-up) during %s", what);
+            break;
+        case Wait::Failed:
+            viscaLog(ViscaLogDebug, "serial %s wait failed", what);
+            break;
+    }
+    return result;
+}
+
+// True, and logged, when a read or write call failed for another reason than "not now".
+bool callFailed(ssize_t count, const char* what) {
+    if (count >= 0 || errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+        return false;
+    }
+    char buffer[128];
+    viscaLog(ViscaLogDebug, "serial %s failed: %s", what, errorText(errno, buffer, sizeof buffer));
+    return true;
 }
 
 uint32_t failOpen(int descriptor, const char* path, const char* what) {
@@ -197,26 +226,13 @@ uint32_t portRead(ViscaPortHandle handle, uint8_t* byte) {
             viscaLog(ViscaLogDebug, "serial device gone (end of file)");
             return 255;
         }
-        if (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-            char buffer[128];
-            viscaLog(ViscaLogDebug, "serial read failed: %s",
-                     errorText(errno, buffer, sizeof buffer));
+        if (callFailed(count, "read")) {
             return 255;
         }
-        switch (waitFor(descriptor, POLLIN, deadline)) {
-            case Wait::Ready:
-                readable = true;
-                break;
-            case Wait::TimedOut:
-                viscaLog(ViscaLogDebug, "serial read timed out");
-                return 255;
-            case Wait::Gone:
-                viscaLog(ViscaLogDebug, "serial device gone (hang-up)");
-                return 255;
-            case Wait::Failed:
-                viscaLog(ViscaLogDebug, "serial read wait failed");
-                return 255;
+        if (waitFor(descriptor, POLLIN, deadline, "read") != Wait::Ready) {
+            return 255;
         }
+        readable = true;
     }
 }
 
@@ -235,26 +251,16 @@ uint32_t portWrite(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length
             *written += static_cast<uint32_t>(count);
             continue;
         }
-        if (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-            char buffer[128];
-            viscaLog(ViscaLogDebug, "serial write failed: %s",
-                     errorText(errno, buffer, sizeof buffer));
+        if (callFailed(count, "write")) {
             return 255;
         }
-        switch (waitFor(descriptor, POLLOUT, deadline)) {
-            case Wait::Ready:
-                break;
-            case Wait::TimedOut:
-                // Like a timed-out write on the original platform: success, short count.
-                viscaLog(ViscaLogDebug, "serial write timed out after %u of %u bytes", *written,
-                         length);
-                return 0;
-            case Wait::Gone:
-                viscaLog(ViscaLogDebug, "serial device gone (hang-up)");
-                return 255;
-            case Wait::Failed:
-                viscaLog(ViscaLogDebug, "serial write wait failed");
-                return 255;
+        const Wait wait = waitFor(descriptor, POLLOUT, deadline, "write");
+        if (wait == Wait::TimedOut) {
+            // Reported as Windows reports a write that ran out of time: success, short count.
+            return 0;
+        }
+        if (wait != Wait::Ready) {
+            return 255;
         }
     }
     return 0;
