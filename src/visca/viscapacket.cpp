@@ -32,7 +32,9 @@ uint32_t readPastAcknowledges(ViscaLink* link) {
 }  // namespace
 
 uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet) {
-    if (link->interfaceAddress > 7 || camera->address > 7 || link->broadcast > 1) {
+    // Negative values are refused too: shifted into the header they would corrupt it.
+    if (link->interfaceAddress < 0 || link->interfaceAddress > 7 || camera->address < 0 ||
+        camera->address > 7 || link->broadcast < 0 || link->broadcast > 1) {
         return 255;
     }
     // Room for the terminator; the builders never come near it.

@@ -48,6 +48,8 @@ void TestViscaExchange::header_data() {
     QTest::newRow("interface address 8") << 8 << 1 << 0 << "";
     QTest::newRow("camera address 8") << 0 << 8 << 0 << "";
     QTest::newRow("broadcast 2") << 0 << 1 << 2 << "";
+    QTest::newRow("interface address -1") << -1 << 1 << 0 << "";
+    QTest::newRow("camera address -1") << 0 << -1 << 0 << "";
 }
 
 void TestViscaExchange::header() {
