@@ -23,7 +23,7 @@ DARK_FACES = {
 
 # Faces that carry black text (the preset and camera-slot buttons), so they stay light.
 LIGHT_FACES = {
-    "off": ((146, 152, 156), (120, 126, 130), EDGE, True),
+    "off": ((138, 144, 148), (112, 118, 122), EDGE, True),
     "press": (AMBER_DK, (138, 102, 26), AMBER_INK, False),
     "on": (AMBER_HI, AMBER, AMBER_INK, True),
     "disabled": ((70, 76, 80), (62, 68, 72), (36, 40, 43), False),
