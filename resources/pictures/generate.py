@@ -42,7 +42,10 @@ def render(rsvg, svg_path, png_path, w, h):
                              "--output", tmp, svg_path], capture_output=True, text=True)
     if result.returncode != 0:
         # without its SVG the next run draws this picture again instead of keeping a stale PNG
-        os.remove(svg_path)
+        try:
+            os.remove(svg_path)
+        except FileNotFoundError:
+            pass
         return "%s: %s" % (svg_path, result.stderr.strip() or "rsvg-convert failed")
     os.replace(tmp, png_path)
     return None
@@ -56,6 +59,7 @@ def main():
     args = parser.parse_args()
 
     jobs = []
+    qrcs = {}
     for folder, prefix, pictures in SETS:
         names = [name for name, _ in pictures]
         duplicates = sorted({n for n in names if names.count(n) > 1})
@@ -76,15 +80,17 @@ def main():
                     jobs.append((svg_path, png_path, svg.w * scale, svg.h * scale))
                 entries.append('    <file alias="%s">%s/%s</file>' % (file_name, folder,
                                                                      file_name))
-        qrc = ('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="%s">\n%s\n'
-               '  </qresource>\n</RCC>\n' % (prefix, "\n".join(entries)))
-        with open(os.path.join(args.outdir, folder + ".qrc"), "w", encoding="utf-8") as f:
-            f.write(qrc)
+        qrcs[folder] = ('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="%s">\n%s\n'
+                        '  </qresource>\n</RCC>\n' % (prefix, "\n".join(entries)))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
         errors = [e for e in pool.map(lambda j: render(args.rsvg, *j), jobs) if e]
     if errors:
         sys.exit("generate.py: rendering failed:\n" + "\n".join(errors))
+    # written last, so that a failed run leaves the build to try again
+    for folder, qrc in qrcs.items():
+        with open(os.path.join(args.outdir, folder + ".qrc"), "w", encoding="utf-8") as f:
+            f.write(qrc)
 
 
 if __name__ == "__main__":
