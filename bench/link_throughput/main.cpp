@@ -3,8 +3,10 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "style/clock.h"
 #include "vellcam-sim/simcamera.h"
@@ -13,16 +15,28 @@
 
 namespace {
 
-constexpr int kInquiries = 400;
-constexpr int kCommands = 400;
+constexpr int kExchanges = 400;
 // A serial byte is a start bit, 8 data bits and a stop bit.
 constexpr double kWireUsPerByte = 10.0 * 1000000.0 / 9600.0;
-// Acknowledge and completion packets of a command are three bytes each.
-constexpr int kCommandReplyBytes = 6;
+// Acknowledge and completion of a command are three bytes each.
+constexpr uint64_t kCommandReplyBytes = 6;
 
 struct Run {
-    uint64_t microseconds = 0;
+    std::vector<double> periods;  // microseconds from the end of one exchange to the next
     uint64_t wireBytes = 0;
+    double mean() const {
+        double sum = 0;
+        for (double period : periods) {
+            sum += period;
+        }
+        return sum / periods.size();
+    }
+    double median() const {
+        std::vector<double> sorted = periods;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double wirePerExchange() const { return wireBytes * kWireUsPerByte / periods.size(); }
 };
 
 uint64_t sentBytes(vellsim::SimCamera& sim) {
@@ -34,40 +48,30 @@ uint64_t sentBytes(vellsim::SimCamera& sim) {
     return bytes;
 }
 
-bool runInquiries(vellsim::SimCamera& sim, ViscaLink* link, ViscaCamera* camera, Run* run) {
+// Runs kExchanges exchanges; exchange(i) returns the reply bytes it read, or 0 on failure.
+template <typename Exchange>
+bool measure(vellsim::SimCamera& sim, Exchange exchange, Run* run) {
     sim.clearReceived();
     uint64_t replyBytes = 0;
-    const uint64_t start = clockMicroseconds();
-    for (int i = 0; i < kInquiries; ++i) {
-        int32_t zoom = 0;
-        if (inqZoomPosition(link, camera, &zoom) != 0) {
+    uint64_t last = clockMicroseconds();
+    for (int i = 0; i < kExchanges; ++i) {
+        const uint64_t bytes = exchange(i);
+        if (bytes == 0) {
             return false;
         }
-        replyBytes += static_cast<uint64_t>(link->inputLength);
+        const uint64_t now = clockMicroseconds();
+        run->periods.push_back(static_cast<double>(now - last));
+        last = now;
+        replyBytes += bytes;
     }
-    run->microseconds = clockMicroseconds() - start;
     run->wireBytes = sentBytes(sim) + replyBytes;
     return true;
 }
 
-bool runCommands(vellsim::SimCamera& sim, ViscaLink* link, ViscaCamera* camera, Run* run) {
-    sim.clearReceived();
-    const uint64_t start = clockMicroseconds();
-    for (int i = 0; i < kCommands; ++i) {
-        if (setZoomPosition(link, camera, static_cast<uint32_t>(i * 37 % 16384)) != 0) {
-            return false;
-        }
-    }
-    run->microseconds = clockMicroseconds() - start;
-    run->wireBytes = sentBytes(sim) + uint64_t{kCommands} * kCommandReplyBytes;
-    return true;
-}
-
-void report(const char* what, int exchanges, const Run& run) {
-    const double wireUs = run.wireBytes * kWireUsPerByte;
-    std::printf("%-10s %4d exchanges  %8.3f ms each  wire %8.3f ms each  ratio %.3f\n", what,
-                exchanges, run.microseconds / 1000.0 / exchanges, wireUs / 1000.0 / exchanges,
-                run.microseconds / wireUs);
+void report(const char* what, const Run& run) {
+    std::printf("%-10s %d exchanges: mean %.3f ms, median %.3f ms; wire %.3f ms; ratio %.3f\n",
+                what, kExchanges, run.mean() / 1000, run.median() / 1000,
+                run.wirePerExchange() / 1000, run.median() / run.wirePerExchange());
 }
 
 }  // namespace
@@ -96,25 +100,34 @@ int main() {
         return 1;
     }
 
+    const auto inquiry = [&](int) -> uint64_t {
+        int32_t zoom = 0;
+        return inqZoomPosition(&link, &camera, &zoom) == 0 ? link.inputLength : 0;
+    };
+    const auto command = [&](int i) -> uint64_t {
+        const uint32_t position = static_cast<uint32_t>(i * 37 % 16384);
+        return setZoomPosition(&link, &camera, position) == 0 ? kCommandReplyBytes : 0;
+    };
     Run inquiries;
     Run commands;
-    bool ok = runInquiries(sim, &link, &camera, &inquiries) &&
-              runCommands(sim, &link, &camera, &commands);
+    bool ok = measure(sim, inquiry, &inquiries) && measure(sim, command, &commands);
     // Without pacing, what remains is the cost of the link and the simulated camera themselves.
     sim.setPace(false);
     Run unpaced;
-    ok = ok && runInquiries(sim, &link, &camera, &unpaced);
+    ok = ok && measure(sim, inquiry, &unpaced);
     portClose(&link);
     if (!ok) {
         std::fprintf(stderr, "an exchange failed\n");
         return 1;
     }
-    std::printf("unpaced   %4d exchanges  %8.3f ms each\n", kInquiries,
-                unpaced.microseconds / 1000.0 / kInquiries);
-    report("inquiries", kInquiries, inquiries);
-    report("commands", kCommands, commands);
-    const double total = inquiries.microseconds + commands.microseconds;
-    const double wire = (inquiries.wireBytes + commands.wireBytes) * kWireUsPerByte;
-    std::printf("ratio %.2f\n", total / wire);
+    std::printf("unpaced    %d inquiries: median %.3f ms (link and simulated camera alone)\n",
+                kExchanges, unpaced.median() / 1000);
+    report("inquiries", inquiries);
+    report("commands", commands);
+    // The median keeps the odd multi-millisecond stall of a loaded machine out of the figure; the
+    // mean above shows how large those stalls were.
+    const double measured = inquiries.median() + commands.median();
+    const double wire = inquiries.wirePerExchange() + commands.wirePerExchange();
+    std::printf("ratio %.2f\n", measured / wire);
     return 0;
 }
