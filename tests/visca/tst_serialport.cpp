@@ -168,18 +168,16 @@ void TestSerialPort::unpluggedLineFailsAtOnce() {
 void TestSerialPort::hangupDuringExchangeFailsAtOnce() {
     vellsim::Options options;
     options.hangupAfter = 1;
+    options.replyDelayMs = 200;
     LinkFixture fixture(options);
     QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+    // The camera acknowledges late and then drops the line while the link waits for completion.
+    fixture.script({QStringLiteral("90 41 FF")});
 
-    // Whether or not the camera answers the packet that ends the line, the next exchange finds
-    // the line gone while it waits, and must not sit out the 2 s time-out.
     QElapsedTimer timer;
     timer.start();
-    uint32_t result = 0;
-    for (int attempt = 0; attempt < 2 && result == 0; ++attempt) {
-        result = doZoomStop(&fixture.link, &fixture.camera);
-    }
-    QCOMPARE(result, 255u);
+    QCOMPARE(doZoomStop(&fixture.link, &fixture.camera), 255u);
+    QCOMPARE(fixture.link.replyType, 0x40);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
 }
 
