@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "style/kezcombobox.h"
+#include "style/kezcomboboxitemdelegate.h"
 #include "style/kezcomboboxmodel.h"
 #include "style/kezdoublespinbox.h"
 #include "style/kezmenu.h"
@@ -189,6 +190,10 @@ private slots:
         QVERIFY(model);
         QVERIFY(qobject_cast<QListView*>(box.view()));
         QCOMPARE(box.maxVisibleItems(), 100);
+        // A style change makes the box reconsider its delegate; the row painter must survive it.
+        box.setStyleSheet(QStringLiteral("QComboBox { padding-left: 8px; }"));
+        box.ensurePolished();
+        QVERIFY(qobject_cast<KezComboBoxItemDelegate*>(box.itemDelegate()));
         for (int i = 0; i < 6; ++i) {
             box.addItem(QString::number(i), i);
         }
