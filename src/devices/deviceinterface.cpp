@@ -34,6 +34,9 @@ DeviceInterface::~DeviceInterface() {
         m_queueCondition.notify_all();
     }
     m_worker->wait();
+    // QThread::wait synchronises through futexes that the race checker cannot see; the worker's
+    // last act is to release the queue lock, so taking it here orders its end before the delete.
+    { std::lock_guard<std::mutex> lock(m_queueLock); }
     delete m_worker;
     zoomSpeed = 0;
     zoomState = 0;

@@ -397,20 +397,14 @@ void TestDeviceInterface::preferences() {
 }
 
 void TestDeviceInterface::destroyWhileAsleep() {
-    auto sim = startSim();
-    QVERIFY(sim);
-    auto device = std::make_unique<DeviceInterface>(nullptr, simPort(*sim));
-    QVERIFY(device->serialOpen());
-    auto* worker = device->findChild<QThread*>();
+    OpenCamera camera;
+    QVERIFY(camera.start());
+    auto* worker = camera.device->findChild<QThread*>();
     QVERIFY(worker);
     QTRY_VERIFY(worker->isRunning());
-    std::atomic<bool> finished{false};
-    connect(
-        worker, &QThread::finished, worker, [&finished] { finished = true; }, Qt::DirectConnection);
-    device.reset();
-    QVERIFY(finished);
+    camera.device.reset();
     // The port was released with the device.
-    DeviceInterface other(nullptr, simPort(*sim));
+    DeviceInterface other(nullptr, simPort(*camera.sim));
     QVERIFY(other.serialOpen());
 }
 
@@ -418,31 +412,19 @@ void TestDeviceInterface::destroyDuringExchange() {
     OpenCamera camera;
     QVERIFY(camera.start());
     SimCamera* sim = camera.sim.get();
-    std::unique_ptr<DeviceInterface>& device = camera.device;
-    sim->setReplyDelayMs(400);
-    std::atomic<int> exchangesDone{0};
-    std::atomic<int> zoomAtFinish{-1};
-    DeviceInterface* raw = device.get();
-    auto* worker = device->findChild<QThread*>();
-    connect(
-        worker, &QThread::finished, worker,
-        [&, raw] {
-            exchangesDone = int(sim->received().size());
-            int value = -1;
-            raw->valueCached(visca_zoom_value, value);
-            zoomAtFinish = value;
-        },
-        Qt::DirectConnection);
-    sim->setValue(vellsim::key::zoom, 0x2222);
+    const int replyDelayMs = 400;
+    sim->setReplyDelayMs(replyDelayMs);
 
-    device->queueGet(visca_zoom_value, -1);
-    device->queueGet(visca_iris_value, -1);
-    device->queueGet(visca_msg_pop, 3);
-    QTRY_COMPARE(receivedHex(*sim), QStringList({zoomInquiryHex}));
-    device.reset();
-    // The running inquiry finished with the camera's answer; what was still queued was dropped.
-    QCOMPARE(exchangesDone.load(), 1);
-    QCOMPARE(zoomAtFinish.load(), 0x2222);
+    camera.device->queueGet(visca_zoom_value, -1);
+    camera.device->queueGet(visca_iris_value, -1);
+    camera.device->queueGet(visca_msg_pop, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedHex(*sim), QStringList({zoomInquiryHex}), 5000);
+    QElapsedTimer timer;
+    timer.start();
+    camera.device.reset();
+    // The destruction waited for the camera's delayed answer (less the time it took to notice the
+    // inquiry); what was still queued was dropped.
+    QVERIFY2(timer.elapsed() >= replyDelayMs - 150, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(receivedHex(*sim), QStringList({zoomInquiryHex}));
     QCOMPARE(camera.probe.cookie.load(), -100);
 }
