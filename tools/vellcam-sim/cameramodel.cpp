@@ -228,7 +228,15 @@ std::optional<std::pair<int, int>> decode(Enc enc, const Bytes& a) {
     return std::nullopt;
 }
 
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 Bytes encodeReply(Rep rep, int v1, int v2) {
+    const Bytes sign = {uint8_t(v1 < 0 ? 1 : 0)};
     switch (rep) {
         case Rep::B:
             return {uint8_t(v1)};
@@ -240,32 +248,15 @@ Bytes encodeReply(Rep rep, int v1, int v2) {
             return nibbles(unsigned(v1) & 0xFFF, 3);
         case Rep::R2:
             return nibbles(unsigned(v1) & 0xFF, 2);
-        case Rep::P2: {
-            Bytes b = nibbles(unsigned(v1) & 0xFF, 2);
-            const Bytes y = nibbles(unsigned(v2) & 0xFF, 2);
-            b.insert(b.end(), y.begin(), y.end());
-            return b;
-        }
-        case Rep::T: {
-            Bytes b = {0, 0};
-            const Bytes t = nibbles(unsigned(v1) & 0xFF, 2);
-            b.insert(b.end(), t.begin(), t.end());
-            return b;
-        }
-        case Rep::S: {
-            Bytes b = {0, 0, 0, uint8_t(v1 < 0 ? 1 : 0)};
-            const Bytes m = nibbles(unsigned(std::abs(v1)) & 0xFF, 2);
-            b.insert(b.end(), m.begin(), m.end());
-            return b;
-        }
-        case Rep::E: {
-            Bytes b = {uint8_t(v1 < 0 ? 1 : 0), 0};
-            const Bytes pan = nibbles(unsigned(v1) & 0xFFFF, 4);
-            const Bytes tilt = nibbles(unsigned(v2) & 0xFFFF, 4);
-            b.insert(b.end(), pan.begin(), pan.end());
-            b.insert(b.end(), tilt.begin(), tilt.end());
-            return b;
-        }
+        case Rep::P2:
+            return joined({nibbles(unsigned(v1) & 0xFF, 2), nibbles(unsigned(v2) & 0xFF, 2)});
+        case Rep::T:
+            return joined({{0, 0}, nibbles(unsigned(v1) & 0xFF, 2)});
+        case Rep::S:
+            return joined({{0, 0, 0}, sign, nibbles(unsigned(std::abs(v1)) & 0xFF, 2)});
+        case Rep::E:
+            return joined(
+                {sign, {0}, nibbles(unsigned(v1) & 0xFFFF, 4), nibbles(unsigned(v2) & 0xFFFF, 4)});
         case Rep::Info:
             return {};
     }
@@ -540,9 +531,7 @@ bool CameraModel::restarting() {
 }
 
 bool CameraModel::hasKey(const std::string& key) const {
-    return values_.count(key) > 0 ||
-           (key.rfind("memory_", 0) == 0 &&
-            std::find(stateKeys().begin(), stateKeys().end(), key) != stateKeys().end());
+    return values_.count(key) > 0 || memoryOfKey(key) >= 0;
 }
 
 int CameraModel::value(const std::string& key) {
@@ -550,12 +539,10 @@ int CameraModel::value(const std::string& key) {
     const auto it = values_.find(key);
     if (it != values_.end())
         return it->second;
-    for (int m = 0; m <= startupMemory; ++m) {
-        const int slot = memorySlot(m);
-        if (slot >= 0 && key == memoryStoredKey(m))
-            return memories_[size_t(slot)] ? 1 : 0;
-    }
-    return -1;
+    const int memory = memoryOfKey(key);
+    if (memory < 0)
+        return -1;
+    return memories_[size_t(memorySlot(memory))] ? 1 : 0;
 }
 
 bool CameraModel::setValue(const std::string& key, int value) {
@@ -669,6 +656,14 @@ void CameraModel::recall(const std::map<std::string, int>& stored) {
     for (const auto& [k, v] : stored)
         values_[k] = v;
     values_[key::zoom] = std::min(values_[key::zoom], zoomEnd());
+}
+
+int CameraModel::memoryOfKey(const std::string& key) {
+    for (int m = 0; m < 16; ++m) {
+        if (key == memoryStoredKey(m))
+            return m;
+    }
+    return key == memoryStoredKey(startupMemory) ? startupMemory : -1;
 }
 
 int CameraModel::memorySlot(int memory) {

@@ -55,6 +55,8 @@ private:
     std::map<std::string, int> snapshot() const;
     void recall(const std::map<std::string, int>& stored);
     static int memorySlot(int memory);
+    // The memory whose "memory_N_stored" key this is, or -1.
+    static int memoryOfKey(const std::string& key);
 
     std::map<std::string, int> values_;
     // Memories 0..15, then the start-up memory.

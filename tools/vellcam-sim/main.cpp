@@ -27,7 +27,8 @@ const char usage[] =
     "  --hangup-after N        close the line after N packets (as an unplugged cable), then exit\n"
     "  --cam-id N              the stored slot number the camera reports (0..7)\n"
     "  --name TEXT             the camera's name, 1 to 5 characters (default VELL)\n"
-    "  --state FILE            initial values, lines \"key=value\" (keys: simstate.h, plus name)\n"
+    "  --state FILE            initial values, lines \"key=value\" (the keys of simstate.h, and\n"
+    "                          name); applied after --cam-id and --name\n"
     "  --restart-silence-ms N  how long a restart keeps the camera silent (default 3000)\n"
     "  --log FILE              append every packet in and out, in hex with a timestamp\n"
     "  --help                  this text\n";
@@ -88,6 +89,8 @@ vellsim::Options parse(int argc, char** argv) {
             parseFault(arg(), o);
         } else if (a == "--hangup-after") {
             o.hangupAfter = number("--hangup-after", arg());
+            if (o.hangupAfter < 1)
+                bad("--hangup-after needs N of 1 or more");
         } else if (a == "--cam-id") {
             o.camId = number("--cam-id", arg());
         } else if (a == "--name") {

@@ -230,9 +230,9 @@ bool SimCamera::Impl::openLine(std::string* error) {
 }
 
 void SimCamera::Impl::closeLine(const std::string& why) {
+    lineUp = false;
     log.note(why);
     port.close();
-    lineUp = false;
 }
 
 SimCamera::SimCamera(Options options) : d(std::make_unique<Impl>(std::move(options))) {}
