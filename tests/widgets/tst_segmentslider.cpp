@@ -1,5 +1,6 @@
 #include "widgets/segmentslider.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStyleOptionSlider>
 #include <QtTest>
@@ -51,8 +52,8 @@ private slots:
     void clickThatDoesNotJump_data();
     void clickThatDoesNotJump();
     void grooveClickContinuesAsDrag();
-    void handleTextColour_data();
-    void handleTextColour();
+    void handleText_data();
+    void handleText();
 
 private:
     void showSlider(ProbeSlider& slider, int kind, const Range& range, int width);
@@ -239,63 +240,81 @@ void TestSegmentSlider::grooveClickContinuesAsDrag() {
     QCOMPARE(slider.value(), 9);
 }
 
-void TestSegmentSlider::handleTextColour_data() {
+void TestSegmentSlider::handleText_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
 
     const QColor white(Qt::white);
     const QColor amber(240, 151, 1);
     const QColor yellow(255, 205, 1);
     const QColor dark(19, 19, 19);
-    QTest::newRow("digital zoom, optical range") << 2 << 16384 << true << white;
-    QTest::newRow("digital zoom, digital range") << 2 << 16385 << true << amber;
-    QTest::newRow("super zoom, optical range") << 1 << 16384 << true << white;
-    QTest::newRow("super zoom, super range") << 1 << 16385 << true << yellow;
-    QTest::newRow("bright, fully open") << 4 << 13 << true << white;
-    QTest::newRow("bright, gain added") << 4 << 14 << true << amber;
-    QTest::newRow("gain") << 5 << 11 << true << white;
-    QTest::newRow("disabled digital range") << 2 << 20000 << false << dark;
-    QTest::newRow("disabled gain") << 5 << 3 << false << dark;
+    QTest::newRow("digital zoom, optical range") << 2 << 16384 << true << "12.0x" << white;
+    QTest::newRow("digital zoom, digital range") << 2 << 16385 << true << "12.0x" << amber;
+    QTest::newRow("super zoom, optical range") << 1 << 16384 << true << "12.0x" << white;
+    QTest::newRow("super zoom, super range") << 1 << 16385 << true << "12.0x" << yellow;
+    QTest::newRow("super zoom, own curve") << 1 << 20000 << true << "15.5x" << yellow;
+    QTest::newRow("optical zoom") << 0 << 8192 << true << "3.2x" << white;
+    QTest::newRow("aperture") << 3 << 13 << true << "f1.8" << white;
+    QTest::newRow("bright, fully open") << 4 << 13 << true << "1.8/0" << white;
+    QTest::newRow("bright, gain added") << 4 << 14 << true << "1.8/3" << amber;
+    QTest::newRow("gain") << 5 << 11 << true << "33dB" << white;
+    QTest::newRow("focus") << 6 << 28672 << true << "755" << white;
+    QTest::newRow("mini slider has none") << 7 << 3 << true << "" << white;
+    QTest::newRow("disabled digital range") << 2 << 20000 << false << "27.2x" << dark;
+    QTest::newRow("disabled gain") << 5 << 3 << false << "9dB" << dark;
 }
 
-// The text's colour marks the range; only its fully covered pixels carry the exact pen colour.
-void TestSegmentSlider::handleTextColour() {
+// Only the text's fully covered pixels carry the exact pen colour, and they are the same whatever
+// lies beneath, so they are compared with the expected text drawn alone.
+void TestSegmentSlider::handleText() {
     QFETCH(int, kind);
     QFETCH(int, value);
     QFETCH(bool, enabled);
+    QFETCH(QString, text);
     QFETCH(QColor, colour);
 
     ProbeSlider slider;
     showSlider(slider, kind, Range{0, 0}, 441);
     slider.setValue(value);
     slider.setEnabled(enabled);
-    const QImage image = slider.grab().toImage();
-    const QRect handle = slider.handleRect() & image.rect();
-    const QList<QColor> textColours = {Qt::white, QColor(240, 151, 1), QColor(255, 205, 1),
-                                       QColor(19, 19, 19)};
-    QMap<QRgb, int> found;
-    for (int y = handle.top(); y <= handle.bottom(); ++y) {
-        for (int x = handle.left(); x <= handle.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y) | 0xff000000u;
-            for (const QColor& c : textColours) {
-                if (pixel == c.rgb()) {
-                    ++found[pixel];
-                }
+    const QImage image = slider.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect handle = slider.handleRect();
+
+    // At the widget's resolution, so that the font comes out the same size.
+    QImage expected(image.size(), QImage::Format_ARGB32);
+    expected.setDotsPerMeterX(qRound(slider.logicalDpiX() / 0.0254));
+    expected.setDotsPerMeterY(qRound(slider.logicalDpiY() / 0.0254));
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setFont(slider.font());
+        painter.setPen(colour);
+        painter.drawText(handle, Qt::AlignCenter, text);
+    }
+
+    const QList<QRgb> textColours = {QColor(Qt::white).rgb(), qRgb(240, 151, 1), qRgb(255, 205, 1),
+                                     qRgb(19, 19, 19)};
+    int ink = 0;
+    // The handle reaches past the slider's top and bottom; only what shows is compared.
+    const QRect shown = handle & image.rect();
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const QRgb drawn = image.pixel(x, y);
+            const QString where =
+                QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(QColor(drawn).name());
+            if (expected.pixel(x, y) == colour.rgb()) {
+                ++ink;
+                QVERIFY2(drawn == colour.rgb(), qPrintable("text missing at " + where));
+            } else if (enabled || drawn != colour.rgb()) {
+                // The disabled handle's picture itself holds the dark text colour.
+                QVERIFY2(!textColours.contains(drawn), qPrintable("stray text at " + where));
             }
         }
     }
-    QVERIFY2(found.value(colour.rgb()) >= 3,
-             qPrintable(QStringLiteral("no text in %1 on the handle").arg(colour.name())));
-    for (const QColor& c : textColours) {
-        if (c != colour) {
-            QVERIFY2(found.value(c.rgb()) == 0,
-                     qPrintable(QStringLiteral("%1 pixels in %2 on the handle")
-                                    .arg(found.value(c.rgb()))
-                                    .arg(c.name())));
-        }
-    }
+    QVERIFY(text.isEmpty() || ink > 0);
 }
 
 QTEST_MAIN(TestSegmentSlider)
