@@ -48,6 +48,19 @@ constexpr ColourToken slateTokens[] = {
 
 const QString slateSheetPath = QStringLiteral(":/kezapp/styles/slate.css");
 const QString slateCheckMarkPath = QStringLiteral(":/kezapp/media/slate/checkmark.png");
+const QString slateCheckMarkLargePath = QStringLiteral(":/kezapp/media/slate/checkmark@2x.png");
+
+// On a scaled screen the double-size picture keeps the mark as sharp as the text beside it.
+QPixmap slateCheckMark(qreal deviceRatio) {
+    if (deviceRatio > 1.0) {
+        QPixmap large(slateCheckMarkLargePath);
+        if (!large.isNull()) {
+            large.setDevicePixelRatio(2.0);
+            return large;
+        }
+    }
+    return QPixmap(slateCheckMarkPath);
+}
 
 }  // namespace
 
@@ -76,7 +89,7 @@ void KezStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     }
     if (element == PE_IndicatorMenuCheckMark && m_theme == SlateTheme) {
         painter->drawPixmap(option->rect.left() + 5, option->rect.top() + 2,
-                            QPixmap(slateCheckMarkPath));
+                            slateCheckMark(painter->device()->devicePixelRatioF()));
         return;
     }
     QCommonStyle::drawPrimitive(element, option, painter, widget);

@@ -20,8 +20,10 @@ QImage blankImage(const QSize& size) {
     return image;
 }
 
-QImage drawnPrimitive(const QStyle& style, QStyle::PrimitiveElement element, const QRect& rect) {
-    QImage image = blankImage(QSize(40, 24));
+QImage drawnPrimitive(const QStyle& style, QStyle::PrimitiveElement element, const QRect& rect,
+                      int ratio = 1) {
+    QImage image = blankImage(QSize(40, 24) * ratio);
+    image.setDevicePixelRatio(ratio);
     QStyleOption option;
     option.rect = rect;
     option.state = QStyle::State_Enabled | QStyle::State_On | QStyle::State_HasFocus;
@@ -131,20 +133,32 @@ private slots:
         QVERIFY2(!focusChangesLook(kind, &slate), "a focus frame was drawn");
     }
 
+    void menuCheckMark_data() {
+        QTest::addColumn<int>("ratio");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("plain screen") << 1 << ":/kezapp/media/slate/checkmark.png";
+        QTest::newRow("scaled screen") << 2 << ":/kezapp/media/slate/checkmark@2x.png";
+    }
+
     void menuCheckMark() {
-        QImage expected = blankImage(QSize(40, 24));
-        const QImage mark(QStringLiteral(":/kezapp/media/slate/checkmark.png"));
-        QVERIFY2(!mark.isNull(), "checkmark.png is missing from the resources");
+        QFETCH(int, ratio);
+        QFETCH(QString, picture);
+        QImage expected = blankImage(QSize(40, 24) * ratio);
+        QImage mark(picture);
+        QVERIFY2(!mark.isNull(), qPrintable(picture + " is missing from the resources"));
+        mark.setDevicePixelRatio(1);
         {
             QPainter painter(&expected);
-            painter.drawImage(3 + 5, 1 + 2, mark);
+            painter.drawImage((3 + 5) * ratio, (1 + 2) * ratio, mark);
         }
         const QRect rect(3, 1, 16, 16);
         KezStyle slate(KezStyle::SlateTheme);
-        QCOMPARE(drawnPrimitive(slate, QStyle::PE_IndicatorMenuCheckMark, rect), expected);
+        QImage drawn = drawnPrimitive(slate, QStyle::PE_IndicatorMenuCheckMark, rect, ratio);
+        drawn.setDevicePixelRatio(1);
+        QCOMPARE(drawn, expected);
 
         KezStyle plain(0);
-        const QImage common = drawnPrimitive(plain, QStyle::PE_IndicatorMenuCheckMark, rect);
+        const QImage common = drawnPrimitive(plain, QStyle::PE_IndicatorMenuCheckMark, rect, ratio);
         QVERIFY2(common != blankImage(common.size()), "no check mark with the plain theme");
         QVERIFY2(common != expected, "the plain theme drew the slate check mark");
     }
