@@ -360,3 +360,7 @@ int viscaMessageId(const QString& identifierName) {
     }
     return visca_msg_none;
 }
+
+QString viscaIdentifierName(int id) {
+    return isCameraMessage(id) ? QString::fromLatin1(messages[id].identifier) : QString();
+}

@@ -80,3 +80,5 @@ bool viscaPresetIncluded(int id);
 bool viscaHasInquiry(int id);
 // The identifier named (visca_zoom_value, visca_cam_id, ...), or -1 for an unknown name.
 int viscaMessageId(const QString& identifierName);
+// The identifier's own name, unique unlike the name texts; empty outside 0..54.
+QString viscaIdentifierName(int id);

@@ -4,6 +4,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -61,9 +63,23 @@ bool applyLineSettings(int descriptor) {
     return tcsetattr(descriptor, TCSANOW, &settings) == 0;
 }
 
+// Opens the port exclusively, as the camera link does: -1 with errno set when it is missing or
+// taken.
+int openExclusive(const QString& path) {
+    const int descriptor =
+        open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return -1;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ioctl(descriptor, TIOCEXCL) != 0) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
 bool probeOpenPort(int descriptor) {
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ioctl(descriptor, TIOCEXCL) != 0)
-        return false;
     if (!applyLineSettings(descriptor))
         return false;
     const unsigned char addressSet[] = {0x88, 0x30, 0x01, 0xFF};
@@ -126,11 +142,33 @@ PortList deepPortScan(const PortList& systemPorts) {
 }
 
 bool probePort(const QString& path) {
-    const int descriptor =
-        open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = openExclusive(path);
     if (descriptor < 0)
         return false;
     const bool answered = probeOpenPort(descriptor);
     close(descriptor);
     return answered;
+}
+
+QString portOpenProblem(const QString& path) {
+    const int descriptor = openExclusive(path);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return QString();
+    }
+    switch (errno) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return QStringLiteral("does not exist");
+        case EWOULDBLOCK:
+        case EBUSY:
+            return QStringLiteral("is in use by another program");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral(
+                "cannot be opened for lack of permission (the dialout group grants it)");
+        default:
+            return QString::fromLocal8Bit(strerror(errno));
+    }
 }

@@ -11,3 +11,5 @@ PortList normalPortScan(const PortList& systemPorts);
 PortList deepPortScan(const PortList& systemPorts);
 // Sends the broadcast address set and waits briefly for an answer; a busy port is skipped.
 bool probePort(const QString& path);
+// Empty when the port can be taken exclusively right now, else why not ("does not exist", ...).
+QString portOpenProblem(const QString& path);

@@ -1,0 +1,184 @@
+#include "clirequest.h"
+
+#include "devices/cameramessages.h"
+
+const char* const cliUsage =
+    "Usage: vellcam-cli [--port PATH | --scan | --deep-scan] [--slot N] [--json] [--verbose] "
+    "COMMAND\n"
+    "Scripts VellCam cameras on serial ports.\n"
+    "\n"
+    "  --port PATH   talk to the camera on this port only\n"
+    "  --scan        find cameras by their USB adapters and the extra ports of the settings "
+    "(default)\n"
+    "  --deep-scan   find cameras by asking every serial port\n"
+    "  --slot N      with a scan, the camera of slot N (0..7) instead of the first one\n"
+    "  --json        output for programs\n"
+    "  --verbose     log the camera traffic's diagnostics on standard error\n"
+    "\n"
+    "Commands:\n"
+    "  list                      the cameras found: slot, port, name, camera ID\n"
+    "  info                      port, name, camera ID and camera information\n"
+    "  get NAME|all              a camera value by message name (visca_zoom_value) or number\n"
+    "  set NAME VAL1 [VAL2]      send a camera message; VAL2 for the two-value messages\n"
+    "  name [TEXT]               show the camera's name, or store 1 to 5 characters\n"
+    "  memory set|recall|reset N store, recall or clear camera memory N (0..127)\n";
+
+namespace {
+
+constexpr int messagesWithTwoValues[] = {visca_ept_position, visca_nr_2d3d, visca_spot_focus_pos,
+                                         visca_spot_ae_pos};
+constexpr int messagesWithoutValues[] = {
+    visca_reset,     visca_set_address,    visca_zoom_stop,     visca_wb_trigger,
+    visca_lens_init, visca_reset_wb_rgain, visca_reset_wb_bgain};
+
+bool contains(const int* begin, const int* end, int id) {
+    return std::find(begin, end, id) != end;
+}
+
+bool parseNumber(const QString& text, int* value) {
+    bool ok = false;
+    const qlonglong number = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                 ? text.mid(2).toLongLong(&ok, 16)
+                                 : (text.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive)
+                                        ? -text.mid(3).toLongLong(&ok, 16)
+                                        : text.toLongLong(&ok, 10));
+    if (!ok || number < INT32_MIN || number > INT32_MAX)
+        return false;
+    *value = int(number);
+    return true;
+}
+
+int messageOf(const QString& name) {
+    int id = -1;
+    if (parseNumber(name, &id))
+        return id >= 0 && id < viscaMessageCount ? id : -1;
+    return viscaMessageId(name);
+}
+
+bool fail(QString* error, const QString& text) {
+    *error = text;
+    return false;
+}
+
+}  // namespace
+
+bool CliRequest::hasTwoValues(int id) {
+    return contains(std::begin(messagesWithTwoValues), std::end(messagesWithTwoValues), id);
+}
+
+bool CliRequest::parse(const QStringList& arguments, QString* error) {
+    QStringList words;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--port")) {
+            if (!hasValue)
+                return fail(error, QStringLiteral("--port needs a path"));
+            target = Target::Port;
+            portPath = arguments[++i];
+        } else if (argument == QLatin1String("--scan")) {
+            target = Target::Scan;
+        } else if (argument == QLatin1String("--deep-scan")) {
+            target = Target::DeepScan;
+        } else if (argument == QLatin1String("--slot")) {
+            if (!hasValue || !parseNumber(arguments[i + 1], &slot) || slot < 0 || slot > 7)
+                return fail(error, QStringLiteral("--slot needs a slot number from 0 to 7"));
+            ++i;
+        } else if (argument == QLatin1String("--json")) {
+            json = true;
+        } else if (argument == QLatin1String("--verbose")) {
+            verbose = true;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            return fail(error, QStringLiteral("unknown option %1").arg(argument));
+        } else {
+            words.append(argument);
+        }
+    }
+    if (words.isEmpty())
+        return fail(error, QStringLiteral("no command given"));
+
+    const QString command = words.takeFirst();
+    auto arity = [&](int least, int most) {
+        if (words.size() >= least && words.size() <= most)
+            return true;
+        *error = QStringLiteral("wrong number of arguments for %1").arg(command);
+        return false;
+    };
+    if (command == QLatin1String("list") || command == QLatin1String("info")) {
+        this->command = command == QLatin1String("list") ? Command::List : Command::Info;
+        return arity(0, 0);
+    }
+    if (command == QLatin1String("get")) {
+        if (!arity(1, 1))
+            return false;
+        if (words[0] == QLatin1String("all")) {
+            this->command = Command::GetAll;
+            return true;
+        }
+        this->command = Command::Get;
+        message = messageOf(words[0]);
+        if (message < 0)
+            return fail(error, QStringLiteral("unknown message %1").arg(words[0]));
+        if (!viscaHasInquiry(message))
+            return fail(error, QStringLiteral("%1 cannot be read from the camera").arg(words[0]));
+        return true;
+    }
+    if (command == QLatin1String("set")) {
+        if (!arity(1, 3))
+            return false;
+        this->command = Command::Set;
+        message = messageOf(words[0]);
+        if (message < 0)
+            return fail(error, QStringLiteral("unknown message %1").arg(words[0]));
+        if (message == visca_temperature)
+            return fail(error, QStringLiteral("%1 cannot be set").arg(words[0]));
+        const int needed =
+            hasTwoValues(message) ? 2
+            : contains(std::begin(messagesWithoutValues), std::end(messagesWithoutValues), message)
+                ? 0
+                : 1;
+        if (words.size() - 1 != needed && !(needed == 0 && words.size() == 2))
+            return fail(error, QStringLiteral("%1 takes %2 value(s)").arg(words[0]).arg(needed));
+        for (int i = 1; i < words.size(); ++i) {
+            if (!parseNumber(words[i], i == 1 ? &val1 : &val2))
+                return fail(error, QStringLiteral("malformed value %1").arg(words[i]));
+        }
+        return true;
+    }
+    if (command == QLatin1String("name")) {
+        if (!arity(0, 1))
+            return false;
+        if (words.isEmpty()) {
+            this->command = Command::Name;
+            return true;
+        }
+        this->command = Command::NameSet;
+        text = words[0];
+        const bool printable = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0x21 && c.unicode() <= 0x7E;
+        });
+        if (text.isEmpty() || text.size() > 5 || !printable)
+            return fail(error,
+                        QStringLiteral("a name is 1 to 5 printable characters without spaces"));
+        return true;
+    }
+    if (command == QLatin1String("memory")) {
+        if (!arity(2, 2))
+            return false;
+        this->command = Command::Memory;
+        const QString operation = words[0];
+        if (operation == QLatin1String("set"))
+            message = visca_mem_set;
+        else if (operation == QLatin1String("recall"))
+            message = visca_mem_recall;
+        else if (operation == QLatin1String("reset"))
+            message = visca_mem_reset;
+        else
+            return fail(error,
+                        QStringLiteral("memory takes set, recall or reset, not %1").arg(operation));
+        if (!parseNumber(words[1], &val1) || val1 < 0 || val1 > 127)
+            return fail(error, QStringLiteral("malformed memory number %1 (0..127)").arg(words[1]));
+        return true;
+    }
+    return fail(error, QStringLiteral("unknown command %1").arg(command));
+}

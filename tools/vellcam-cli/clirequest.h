@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One command line of vellcam-cli, checked in full before any camera is touched.
+struct CliRequest {
+    enum class Target { Port, Scan, DeepScan };
+    enum class Command { List, Info, Get, GetAll, Set, Name, NameSet, Memory };
+
+    Target target = Target::Scan;
+    QString portPath;
+    int slot = -1;  // -1: the lowest filled slot
+    bool json = false;
+    bool verbose = false;
+    Command command = Command::List;
+    int message = -1;
+    int val1 = -1;
+    int val2 = -1;
+    QString text;
+
+    // Fills the request from the arguments (program name excluded); false with a one-line error.
+    bool parse(const QStringList& arguments, QString* error);
+    // True for the messages that carry a second value.
+    static bool hasTwoValues(int id);
+};
+
+extern const char* const cliUsage;

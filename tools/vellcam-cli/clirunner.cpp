@@ -1,0 +1,224 @@
+#include "clirunner.h"
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "devices/portscan.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+QJsonObject messageJson(int id, int val1, int val2) {
+    QJsonObject object{{"message", viscaIdentifierName(id)}, {"id", id}, {"val1", val1}};
+    if (CliRequest::hasTwoValues(id))
+        object.insert("val2", val2);
+    return object;
+}
+
+QString messageText(int id, int val1, int val2) {
+    QString text = QStringLiteral("%1 %2").arg(viscaIdentifierName(id)).arg(val1);
+    if (CliRequest::hasTwoValues(id))
+        text += QStringLiteral(" %1").arg(val2);
+    return text;
+}
+
+}  // namespace
+
+CliRunner::CliRunner(const CliRequest& request) : m_request(request) {}
+
+CliRunner::~CliRunner() = default;
+
+int CliRunner::fail(const QString& message) {
+    std::fprintf(stderr, "vellcam-cli: %s\n", qPrintable(message));
+    return 1;
+}
+
+void CliRunner::write(const QString& human, const QJsonValue& json) {
+    if (m_request.json) {
+        const QJsonDocument document =
+            json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
+        std::printf("%s\n", document.toJson(QJsonDocument::Compact).constData());
+    } else if (!human.isEmpty()) {
+        std::printf("%s\n", qPrintable(human));
+    }
+    std::fflush(stdout);
+}
+
+bool CliRunner::connectPort() {
+    const QString& path = m_request.portPath;
+    const QString problem = portOpenProblem(path);
+    if (!problem.isEmpty()) {
+        fail(QStringLiteral("port %1 %2").arg(path, problem));
+        return false;
+    }
+    m_device = std::make_unique<DeviceInterface>(nullptr, PortDescription::fromPath(path));
+    if (viscaSet(m_device.get(), visca_msg_open, -1, -1) != 0) {
+        fail(QStringLiteral("no camera answers on %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool CliRunner::connectScan() {
+    m_set = std::make_unique<DeviceSet>();
+    DeviceInterface::deepScan = m_request.target == CliRequest::Target::DeepScan;
+    PortList ports;
+    m_set->portScan(ports);
+    m_set->deviceSetCreate(ports, true);
+    while (m_set->installPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return true;
+}
+
+DeviceInterface* CliRunner::targetDevice() {
+    if (m_device)
+        return m_device.get();
+    int slot = m_request.slot;
+    if (slot < 0) {
+        for (slot = 0; slot < DeviceSet::slotCount && !m_set->slotDevice(slot); ++slot) {
+        }
+    }
+    DeviceInterface* device = m_set->slotDevice(slot);
+    if (!device) {
+        fail(m_request.slot < 0 ? QStringLiteral("no camera found")
+                                : QStringLiteral("camera slot %1 is empty").arg(slot));
+        return nullptr;
+    }
+    if (!device->isOpen()) {
+        fail(QStringLiteral("no camera answers on %1").arg(device->portName()));
+        return nullptr;
+    }
+    return device;
+}
+
+int CliRunner::run() {
+    const bool connected =
+        m_request.target == CliRequest::Target::Port ? connectPort() : connectScan();
+    if (!connected)
+        return 1;
+    if (m_request.command == CliRequest::Command::List)
+        return list();
+    DeviceInterface* device = targetDevice();
+    return device ? runOn(device) : 1;
+}
+
+int CliRunner::list() {
+    QList<std::pair<int, DeviceInterface*>> cameras;
+    if (m_device) {
+        cameras.append({-1, m_device.get()});
+    } else {
+        for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
+            if (DeviceInterface* device = m_set->slotDevice(slot))
+                cameras.append({slot, device});
+        }
+    }
+    QStringList lines;
+    QJsonArray array;
+    for (const auto& [slot, device] : cameras) {
+        int cameraId = -1;
+        device->valueGet(visca_cam_id, cameraId, true);
+        const QString name = device->isOpen() ? device->deviceName(true) : QString();
+        QJsonObject object{{"port", device->portName()}, {"open", device->isOpen()}};
+        object.insert("slot", slot < 0 ? QJsonValue() : QJsonValue(slot));
+        object.insert("name", device->isOpen() ? QJsonValue(name) : QJsonValue());
+        object.insert("cameraId", cameraId < 0 ? QJsonValue() : QJsonValue(cameraId));
+        array.append(object);
+        lines.append(QStringLiteral("%1  %2  %3  %4")
+                         .arg(slot < 0 ? QStringLiteral("-") : QString::number(slot))
+                         .arg(device->portName())
+                         .arg(device->isOpen() ? name : QStringLiteral("(no answer)"))
+                         .arg(cameraId < 0 ? QStringLiteral("-") : QString::number(cameraId)));
+    }
+    write(lines.join(QLatin1Char('\n')), array);
+    return 0;
+}
+
+int CliRunner::runOn(DeviceInterface* device) {
+    const int id = m_request.message;
+    int val1 = m_request.val1;
+    int val2 = m_request.val2;
+    switch (m_request.command) {
+        case CliRequest::Command::Info: {
+            int cameraId = -1;
+            int temperature = -1;
+            device->valueGet(visca_cam_id, cameraId, false);
+            device->valueGet(visca_temperature, temperature, false);
+            const ViscaCamera camera = device->cameraInfo();
+            const QString name = device->deviceName(false);
+            const QJsonObject object{
+                {"port", device->portName()},     {"name", name},
+                {"cameraId", cameraId},           {"vendor", int(camera.vendor)},
+                {"model", int(camera.model)},     {"romVersion", int(camera.romVersion)},
+                {"sockets", int(camera.sockets)}, {"temperature", temperature}};
+            write(QStringLiteral("port: %1\nname: %2\ncamera ID: %3\nvendor: 0x%4\nmodel: 0x%5\n"
+                                 "ROM version: 0x%6\nsockets: %7\ntemperature: %8 C")
+                      .arg(device->portName(), name)
+                      .arg(cameraId)
+                      .arg(camera.vendor, 4, 16, QLatin1Char('0'))
+                      .arg(camera.model, 4, 16, QLatin1Char('0'))
+                      .arg(camera.romVersion, 4, 16, QLatin1Char('0'))
+                      .arg(camera.sockets)
+                      .arg(temperature),
+                  object);
+            return 0;
+        }
+        case CliRequest::Command::Get:
+            if (viscaGet(device, id, val1, val2, false) != 0)
+                return fail(QStringLiteral("no answer from the camera for %1")
+                                .arg(viscaIdentifierName(id)));
+            write(messageText(id, val1, val2), messageJson(id, val1, val2));
+            return 0;
+        case CliRequest::Command::GetAll: {
+            QStringList lines;
+            QJsonObject object;
+            QStringList unanswered;
+            for (int message = 0; message < viscaMessageCount; ++message) {
+                if (!viscaHasInquiry(message))
+                    continue;
+                int first = -1;
+                int second = -1;
+                if (viscaGet(device, message, first, second, false) != 0) {
+                    unanswered.append(viscaIdentifierName(message));
+                    continue;
+                }
+                lines.append(messageText(message, first, second));
+                object.insert(viscaIdentifierName(message),
+                              CliRequest::hasTwoValues(message)
+                                  ? QJsonValue(QJsonArray{first, second})
+                                  : QJsonValue(first));
+            }
+            write(lines.join(QLatin1Char('\n')), object);
+            if (!unanswered.isEmpty())
+                return fail(
+                    QStringLiteral("no answer from the camera for %1").arg(unanswered.join(", ")));
+            return 0;
+        }
+        case CliRequest::Command::Set:
+        case CliRequest::Command::Memory:
+            if (viscaSet(device, id, val1, val2) != 0)
+                return fail(
+                    QStringLiteral("the camera did not take %1").arg(viscaIdentifierName(id)));
+            write(QString(), messageJson(id, val1, val2));
+            return 0;
+        case CliRequest::Command::Name:
+        case CliRequest::Command::NameSet: {
+            if (m_request.command == CliRequest::Command::NameSet)
+                device->deviceNameSet(m_request.text);
+            const QString name = device->deviceName(false);
+            if (m_request.command == CliRequest::Command::NameSet && name != m_request.text)
+                return fail(
+                    QStringLiteral("the camera did not store the name %1").arg(m_request.text));
+            write(name, QJsonObject{{"name", name}});
+            return 0;
+        }
+        case CliRequest::Command::List:
+            break;
+    }
+    return list();
+}

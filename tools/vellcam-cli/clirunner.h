@@ -1,0 +1,34 @@
+#pragma once
+
+#include "clirequest.h"
+
+#include <QJsonValue>
+
+#include <memory>
+
+class DeviceInterface;
+class DeviceSet;
+
+// Finds the camera(s) a request names, runs its command and writes the answer; the exit status
+// is 0 on success, 1 when a port or camera fails.
+class CliRunner {
+public:
+    explicit CliRunner(const CliRequest& request);
+    ~CliRunner();
+
+    int run();
+
+private:
+    bool connectPort();
+    bool connectScan();
+    DeviceInterface* targetDevice();
+    int runOn(DeviceInterface* device);
+    int list();
+    // Writes the human text, or the JSON value when --json was given.
+    void write(const QString& human, const QJsonValue& json);
+    int fail(const QString& message);
+
+    CliRequest m_request;
+    std::unique_ptr<DeviceSet> m_set;
+    std::unique_ptr<DeviceInterface> m_device;
+};
