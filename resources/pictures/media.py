@@ -80,11 +80,13 @@ def vellcam_hero(svg):
     sx, sy = x0 + w + dx * 0.55, y0 + dy * 0.55 + 140
     svg.polygon([(sx - 14, sy + 7), (sx + 14, sy - 11), (sx + 14, sy + 7), (sx - 14, sy + 25)],
                 (22, 25, 27), (96, 104, 109), 1.5)
-    # the cable leaves the picture on the right, towards the receiver
-    cable = "M%g %gC%g %g %g %g %g %g" % (sx, sy + 8, sx + 40, sy + 30, sx + 20, sy + 130,
-                                          640, sy + 120)
-    svg.path(cable, None, (26, 30, 32), 9)
-    svg.path(cable, None, (70, 78, 83), 2, opacity=0.6)
+    # the cable drops to the floor and fades out along it
+    cable = "M%g %gC%g %g %g %g %g %gL%g %g" % (sx, sy + 8, sx + 40, sy + 30, sx + 15, 350,
+                                                sx + 70, 352, 618, 352)
+    svg.path(cable, None, svg.hgradient([(0, (26, 30, 32)), (0.6, (26, 30, 32)),
+                                         (1, (26, 30, 32), 0)]), 9)
+    svg.path(cable, None, svg.hgradient([(0, (70, 78, 83), 0.6), (0.6, (70, 78, 83), 0.6),
+                                         (1, (70, 78, 83), 0)]), 2)
     # lens: hood, barrel rings, accent ring and glass
     cx, cy = x0 + w / 2, y0 + h / 2 + 6
     svg.circle(cx, cy, 86, (30, 34, 37), EDGE, 2)

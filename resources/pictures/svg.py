@@ -77,8 +77,10 @@ class Svg:
         return "url(#%s)" % gid
 
     def hgradient(self, stops):
+        """A horizontal gradient; stops are (offset, colour) or (offset, colour, opacity)."""
         gid = self.new_id("g")
-        s = "".join('<stop offset="%g" stop-color="%s"/>' % (o, rgb(c)) for o, c in stops)
+        s = "".join('<stop offset="%g" stop-color="%s" stop-opacity="%g"/>' %
+                    (stop[0], rgb(stop[1]), stop[2] if len(stop) > 2 else 1) for stop in stops)
         self.defs.append('<linearGradient id="%s" x1="0" y1="0" x2="1" y2="0">%s'
                          '</linearGradient>' % (gid, s))
         return "url(#%s)" % gid
