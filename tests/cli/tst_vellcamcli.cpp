@@ -1,0 +1,246 @@
+#include "devices/deviceinterface.h"
+#include "simfixture.h"
+#include "vellcam-sim/simstate.h"
+
+#include <QtTest>
+
+using vellsim::SimCamera;
+
+namespace {
+
+struct CliResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool with the test's private settings store.
+CliResult runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(VELLCAM_CLI), arguments);
+    CliResult result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish");
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QJsonValue jsonOf(const CliResult& result) {
+    return QJsonDocument::fromJson(result.out.toUtf8()).isArray()
+               ? QJsonValue(QJsonDocument::fromJson(result.out.toUtf8()).array())
+               : QJsonValue(QJsonDocument::fromJson(result.out.toUtf8()).object());
+}
+
+QString pathOf(const SimCamera& sim) {
+    return QString::fromStdString(sim.portPath());
+}
+
+// The settings store the tool reads: the program's own.
+QSettings programSettings() {
+    return QSettings(QStringLiteral("kez"), QStringLiteral("KEZ Vell Control"));
+}
+
+}  // namespace
+
+class TestVellcamCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void valuesByPort();
+    void setsReachTheCamera();
+    void nameAndMemory();
+    void scanListsSlots();
+    void errors_data();
+    void errors();
+};
+
+void TestVellcamCli::init() {
+    QSettings settings(QStringLiteral("kez"), QStringLiteral("KEZ Vell Control"));
+    settings.clear();
+}
+
+void TestVellcamCli::valuesByPort() {
+    auto sim = startSim();
+    QVERIFY(sim);
+    sim->setValue(vellsim::key::zoom, 0x1234);
+    sim->setValue(vellsim::key::eptPan, -16);
+    sim->setValue(vellsim::key::eptTilt, 300);
+
+    const CliResult all = runCli({"--port", pathOf(*sim), "--json", "get", "all"});
+    QCOMPARE(all.status, 0);
+    QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
+    const QJsonObject values = jsonOf(all).toObject();
+    QCOMPARE(values.size(), 43);
+    QCOMPARE(values.value("visca_zoom_value").toInt(), 0x1234);
+    QCOMPARE(values.value("visca_ept_position").toArray(), QJsonArray({-16, 300}));
+    QCOMPARE(values.value("visca_temperature").toInt(), sim->value(vellsim::key::temperature));
+
+    const CliResult one = runCli({"--port", pathOf(*sim), "get", "3"});
+    QCOMPARE(one.status, 0);
+    QCOMPARE(one.out, QStringLiteral("visca_zoom_value 4660\n"));
+
+    const CliResult info = runCli({"--port", pathOf(*sim), "--json", "info"});
+    QCOMPARE(info.status, 0);
+    const QJsonObject camera = jsonOf(info).toObject();
+    QCOMPARE(camera.value("port").toString(), pathOf(*sim));
+    QCOMPARE(camera.value("name").toString(), QStringLiteral("VELL"));
+    QCOMPARE(camera.value("vendor").toInt(), sim->value(vellsim::key::infoVendor));
+    QCOMPARE(camera.value("model").toInt(), sim->value(vellsim::key::infoModel));
+}
+
+void TestVellcamCli::setsReachTheCamera() {
+    auto sim = startSim();
+    QVERIFY(sim);
+    const CliResult zoom = runCli({"--port", pathOf(*sim), "set", "visca_zoom_value", "0x2000"});
+    QCOMPARE(zoom.status, 0);
+    QCOMPARE(zoom.out, QString());
+    QCOMPARE(sim->value(vellsim::key::zoom), 0x2000);
+
+    sim->clearReceived();
+    const CliResult position =
+        runCli({"--port", pathOf(*sim), "--json", "set", "visca_ept_position", "-16", "300"});
+    QCOMPARE(position.status, 0);
+    QCOMPARE(
+        jsonOf(position).toObject(),
+        QJsonObject({{"message", "visca_ept_position"}, {"id", 1}, {"val1", -16}, {"val2", 300}}));
+    QVERIFY(receivedHex(*sim).contains("81 01 7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C FF"));
+
+    const CliResult stop = runCli({"--port", pathOf(*sim), "set", "visca_zoom_stop"});
+    QCOMPARE(stop.status, 0);
+    QVERIFY(receivedHex(*sim).contains("81 01 04 07 00 FF"));
+}
+
+void TestVellcamCli::nameAndMemory() {
+    auto sim = startSim();
+    QVERIFY(sim);
+    const CliResult named = runCli({"--port", pathOf(*sim), "name", "CAM12"});
+    QCOMPARE(named.status, 0);
+    QCOMPARE(named.out, QStringLiteral("CAM12\n"));
+    QCOMPARE(QString::fromStdString(sim->name()), QStringLiteral("CAM12"));
+    QCOMPARE(runCli({"--port", pathOf(*sim), "--json", "name"}).out,
+             QStringLiteral("{\"name\":\"CAM12\"}\n"));
+
+    sim->setValue(vellsim::key::zoom, 0x0800);
+    QCOMPARE(runCli({"--port", pathOf(*sim), "memory", "set", "3"}).status, 0);
+    QCOMPARE(sim->value(vellsim::memoryStoredKey(3)), 1);
+    sim->setValue(vellsim::key::zoom, 0x3000);
+    QCOMPARE(runCli({"--port", pathOf(*sim), "memory", "recall", "3"}).status, 0);
+    QTRY_COMPARE(sim->value(vellsim::key::zoom), 0x0800);
+    QCOMPARE(runCli({"--port", pathOf(*sim), "memory", "reset", "3"}).status, 0);
+    QCOMPARE(sim->value(vellsim::memoryStoredKey(3)), 0);
+}
+
+void TestVellcamCli::scanListsSlots() {
+    std::vector<std::unique_ptr<SimCamera>> sims;
+    for (int camId : {5, 2}) {
+        vellsim::Options options;
+        options.camId = camId;
+        sims.push_back(startSim(options));
+        QVERIFY(sims.back());
+    }
+    programSettings().setValue("prefs/extraPorts",
+                               QStringList({pathOf(*sims[0]), pathOf(*sims[1])}));
+
+    const CliResult list = runCli({"--scan", "--json", "list"});
+    QCOMPARE(list.status, 0);
+    const QJsonArray expected = {
+        QJsonObject({{"slot", 2},
+                     {"port", pathOf(*sims[1])},
+                     {"name", "VELL"},
+                     {"cameraId", 2},
+                     {"open", true}}),
+        QJsonObject({{"slot", 5},
+                     {"port", pathOf(*sims[0])},
+                     {"name", "VELL"},
+                     {"cameraId", 5},
+                     {"open", true}}),
+    };
+    QCOMPARE(jsonOf(list).toArray(), expected);
+
+    const CliResult human = runCli({"list"});
+    QCOMPARE(
+        human.out,
+        QStringLiteral("2  %1  VELL  2\n5  %2  VELL  5\n").arg(pathOf(*sims[1]), pathOf(*sims[0])));
+    QCOMPARE(runCli({"--slot", "5", "get", "visca_cam_id"}).out,
+             QStringLiteral("visca_cam_id 5\n"));
+    QCOMPARE(runCli({"get", "visca_cam_id"}).out, QStringLiteral("visca_cam_id 2\n"));
+    QCOMPARE(runCli({"--deep-scan", "list"}).out, human.out);
+}
+
+void TestVellcamCli::errors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("cameraUntouched");
+    // PORT stands for the simulated camera's port.
+    auto row = [](const char* name, const QStringList& arguments, const char* message,
+                  bool untouched = true) {
+        QTest::newRow(name) << arguments << QString::fromLatin1(message) << untouched;
+    };
+    row("missing port", {"--port", "/dev/vell-no-such-port", "info"},
+        "port /dev/vell-no-such-port does not exist");
+    row("busy port", {"--port", "BUSY", "info"}, "is in use by another program");
+    row("silent camera", {"--port", "SILENT", "get", "visca_zoom_value"}, "no camera answers on",
+        false);
+    row("unknown message", {"--port", "PORT", "get", "visca_zoom"}, "unknown message visca_zoom");
+    row("message number out of range", {"--port", "PORT", "set", "55", "1"}, "unknown message 55");
+    row("malformed value", {"--port", "PORT", "set", "visca_zoom_value", "12x"},
+        "malformed value 12x");
+    row("value out of range", {"--port", "PORT", "set", "visca_zoom_value", "99999999999"},
+        "malformed value");
+    row("second value missing", {"--port", "PORT", "set", "visca_ept_position", "5"},
+        "takes 2 value(s)");
+    row("value missing", {"--port", "PORT", "set", "visca_iris_value"}, "takes 1 value(s)");
+    row("temperature cannot be set", {"--port", "PORT", "set", "visca_temperature", "30"},
+        "cannot be set");
+    row("no inquiry", {"--port", "PORT", "get", "visca_zoom_stop"}, "cannot be read");
+    row("name with a space", {"--port", "PORT", "name", "A B"}, "1 to 5 printable characters");
+    row("name too long", {"--port", "PORT", "name", "CAMERA"}, "1 to 5 printable characters");
+    row("memory operation", {"--port", "PORT", "memory", "store", "1"},
+        "memory takes set, recall or reset");
+    row("memory number", {"--port", "PORT", "memory", "set", "200"}, "malformed memory number 200");
+    row("unknown command", {"--port", "PORT", "zoom"}, "unknown command zoom");
+    row("no command", {"--port", "PORT"}, "no command given");
+    row("unknown option", {"--pot", "PORT", "info"}, "unknown option --pot");
+    row("slot out of range", {"--slot", "9", "info"}, "--slot needs a slot number from 0 to 7");
+    row("empty slot", {"--slot", "4", "info"}, "camera slot 4 is empty", false);
+}
+
+void TestVellcamCli::errors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(bool, cameraUntouched);
+    auto sim = startSim();
+    QVERIFY(sim);
+    vellsim::Options silentOptions;
+    silentOptions.silent = true;
+    auto silent = startSim(silentOptions);
+    QVERIFY(silent);
+    DeviceInterface holder(nullptr, simPort(*sim));
+    programSettings().setValue("prefs/extraPorts", QStringList({pathOf(*sim)}));
+
+    arguments.replaceInStrings(QRegularExpression("^PORT$"), pathOf(*sim));
+    arguments.replaceInStrings(QRegularExpression("^SILENT$"), pathOf(*silent));
+    if (arguments.contains("BUSY")) {
+        QVERIFY(holder.serialOpen());
+        sim->clearReceived();
+        arguments.replaceInStrings(QRegularExpression("^BUSY$"), pathOf(*sim));
+    }
+    const CliResult result = runCli(arguments);
+    QVERIFY2(result.status > 0, qPrintable(QString::number(result.status)));
+    QVERIFY2(result.err.startsWith("vellcam-cli: ") && result.err.contains(message),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count('\n'), 1);
+    QCOMPARE(result.out, QString());
+    if (cameraUntouched)
+        QCOMPARE(receivedHex(*sim), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestVellcamCli)
+#include "tst_vellcamcli.moc"
