@@ -26,7 +26,7 @@ LIGHT_FACES = {
     "off": ((138, 144, 148), (112, 118, 122), EDGE, True),
     "press": (AMBER_DK, (138, 102, 26), AMBER_INK, False),
     "on": (AMBER_HI, AMBER, AMBER_INK, True),
-    "disabled": ((70, 76, 80), (62, 68, 72), (36, 40, 43), False),
+    "disabled": ((58, 64, 68), (52, 58, 62), (36, 40, 43), False),
 }
 
 GLYPH_INK = {
