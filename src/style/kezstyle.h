@@ -21,8 +21,6 @@ public:
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
 
-    int theme() const { return m_theme; }
-
     // The slate sheet with its colour tokens replaced; empty for any other theme.
     QString slateStyleSheet() const;
 
