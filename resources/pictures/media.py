@@ -333,10 +333,17 @@ def switch_big(svg, on):
 
 
 EXPOSURE_STATES = {"_off": "off", "_on": "on", "_press": "press"}
+
+
+def exposure_key(letter):
+    def draw(svg, state):
+        key(svg, 0, 0, 29, 18, 4, state)
+        svg.text(14.5, 13, letter, 11, GLYPH_INK[state])
+    return draw
+
+
 for _letter in "asmb":
-    states("apert_" + _letter, 29, 18, EXPOSURE_STATES)(
-        lambda svg, state, l=_letter.upper(): (key(svg, 0, 0, 29, 18, 4, state),
-                                              svg.text(14.5, 13, l, 11, GLYPH_INK[state])))
+    states("apert_" + _letter, 29, 18, EXPOSURE_STATES)(exposure_key(_letter.upper()))
 
 
 # --- ePTZ pane: the nudge pad -------------------------------------------------------------
@@ -400,18 +407,41 @@ def wb_text(label, w, h, size):
 
 
 states("wb_awb", 28, 11, WB_STATES)(wb_text("AWB", 28, 11, 9.5))
-states("wb_shade", 22, 15, WB_STATES)(
-    lambda svg, c: (svg.text(11, 9, "ATW", 8, c),
-                    svg.path("M3 12.5Q7 10 11 12.5T19 12.5", None, c, 1.2)))
-states("wb_daylight", 16, 16, WB_STATES)(lambda svg, c: glyph_sun(svg, 0, 0, 16, c))
-states("wb_indoor", 16, 14, WB_STATES)(lambda svg, c: glyph_bulb(svg, 2, 0, 12, 14, c))
-states("wb_sodium", 15, 14, WB_STATES)(lambda svg, c: glyph_sodium(svg, 0.5, 0, 14, 14, c))
-states("wb_custom", 16, 14, WB_STATES)(
-    lambda svg, c: (svg.frame(1, 4, 14, 9.5, 1.5, None, c, 1.3),
-                    triangle(svg, 8, 3, 5, "down", c), svg.line(5, 9, 11, 9, c, 1.3)))
-states("wb_m", 13, 13, WB_STATES)(
-    lambda svg, c: (svg.frame(0, 0, 13, 13, 2.5, None, c, 1.2),
-                    svg.text(6.5, 10, "M", 8.5, c)))
+
+
+@states("wb_shade", 22, 15, WB_STATES)
+def wb_shade(svg, c):
+    svg.text(11, 9, "ATW", 8, c)
+    svg.path("M3 12.5Q7 10 11 12.5T19 12.5", None, c, 1.2)
+
+
+@states("wb_daylight", 16, 16, WB_STATES)
+def wb_daylight(svg, c):
+    glyph_sun(svg, 0, 0, 16, c)
+
+
+@states("wb_indoor", 16, 14, WB_STATES)
+def wb_indoor(svg, c):
+    glyph_bulb(svg, 2, 0, 12, 14, c)
+
+
+@states("wb_sodium", 15, 14, WB_STATES)
+def wb_sodium(svg, c):
+    glyph_sodium(svg, 0.5, 0, 14, 14, c)
+
+
+@states("wb_custom", 16, 14, WB_STATES)
+def wb_custom(svg, c):
+    """One push: a white card being pressed."""
+    svg.frame(1, 4, 14, 9.5, 1.5, None, c, 1.3)
+    triangle(svg, 8, 3, 5, "down", c)
+    svg.line(5, 9, 11, 9, c, 1.3)
+
+
+@states("wb_m", 13, 13, WB_STATES)
+def wb_m(svg, c):
+    svg.frame(0, 0, 13, 13, 2.5, None, c, 1.2)
+    svg.text(6.5, 10, "M", 8.5, c)
 
 
 @picture("wb_icon", 52, 37)

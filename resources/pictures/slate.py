@@ -126,10 +126,16 @@ def toolbar_handle(svg):
 
 
 SPIN_STATES = {"": GLYPH, "-disabled": GLYPH_OFF}
-states("spin-up", 7, 4, SPIN_STATES)(
-    lambda svg, c: svg.polygon([(0, 4), (7, 4), (3.5, 0.3)], c))
-states("spin-down", 7, 4, SPIN_STATES)(
-    lambda svg, c: svg.polygon([(0, 0), (7, 0), (3.5, 3.7)], c))
+
+
+@states("spin-up", 7, 4, SPIN_STATES)
+def spin_up(svg, c):
+    svg.polygon([(0, 4), (7, 4), (3.5, 0.3)], c)
+
+
+@states("spin-down", 7, 4, SPIN_STATES)
+def spin_down(svg, c):
+    svg.polygon([(0, 0), (7, 0), (3.5, 3.7)], c)
 
 
 @picture("branch-closed", 9, 9)
