@@ -326,6 +326,16 @@ private slots:
             RawClient client(m_link);
             QCOMPARE(repliesTo(client, {"81 09 04 00 FF"}), QString("90 50 02 FF"));
         }
+        // A reply the controller never read is gone when it opens the port again.
+        {
+            RawClient leaving(m_link);
+            leaving.send("81 09 04 01 FF");
+            QTRY_COMPARE(cam->received().size(), size_t(7));
+            QTRY_COMPARE(cam->openCount(), 1);
+        }
+        QTRY_COMPARE(cam->openCount(), 0);
+        RawClient next(m_link);
+        QCOMPARE(repliesTo(next, {}), QString());
     }
 
     void unplugThenPlugInOnTheSameLink() {

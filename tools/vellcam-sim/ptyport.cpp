@@ -1,6 +1,7 @@
 #include "vellcam-sim/ptyport.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -64,6 +65,13 @@ bool PtyPort::open(const std::string& linkPath, std::string* error) {
         close();
         return r;
     }
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ >= 0 &&
+        inotify_add_watch(watch_, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+        ::close(watch_);
+        watch_ = -1;
+    }
+    controllerOpens_ = 0;
     if (!linkPath.empty()) {
         // Point the link at the new terminal in one step, so that it never dangles.
         const std::string tmp = linkPath + ".new" + std::to_string(getpid());
@@ -96,6 +104,24 @@ void PtyPort::waitDrained(int timeoutMs) const {
     }
 }
 
+void PtyPort::controllerActivity() {
+    alignas(inotify_event) char buf[4096];
+    ssize_t n;
+    while ((n = read(watch_, buf, sizeof buf)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if (e->mask & IN_OPEN)
+                ++controllerOpens_;
+            if ((e->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) && controllerOpens_ > 0 &&
+                --controllerOpens_ == 0) {
+                tcflush(slave_, TCIFLUSH);
+                ioctl(slave_, TIOCNXCL);
+            }
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+}
+
 void PtyPort::close() {
     if (!link_.empty()) {
         char target[256];
@@ -108,7 +134,8 @@ void PtyPort::close() {
         ::close(slave_);
     if (master_ >= 0)
         ::close(master_);
-    slave_ = master_ = -1;
+    watch_ = slave_ = master_ = -1;
+    controllerOpens_ = 0;
     device_.clear();
 }
 

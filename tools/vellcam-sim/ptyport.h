@@ -4,6 +4,7 @@
 // that keeps the line up while the controller closes and reopens its side, and an optional
 // symbolic link to the slave's path.
 
+#include <atomic>
 #include <string>
 
 namespace vellsim {
@@ -25,6 +26,15 @@ public:
     // Waits until the controller has read everything written to it, at most timeoutMs.
     void waitDrained(int timeoutMs) const;
 
+    // Readable when a controller opens or closes the terminal; then call controllerActivity().
+    int activityFd() const { return watch_; }
+    // Counts the controller's opens and closes. After its last close, unread replies and its
+    // exclusive-use claim are dropped, as a real adapter's close drops them; a pseudo-terminal
+    // would keep both, and a non-root controller could then never open the port again.
+    void controllerActivity();
+    // The controller's descriptors open on the terminal, as far as controllerActivity() has seen.
+    int controllerOpens() const { return controllerOpens_; }
+
     bool isOpen() const { return master_ >= 0; }
     int masterFd() const { return master_; }
     const std::string& devicePath() const { return device_; }
@@ -32,6 +42,8 @@ public:
 private:
     int master_ = -1;
     int slave_ = -1;
+    int watch_ = -1;
+    std::atomic<int> controllerOpens_{0};
     std::string device_;
     std::string link_;
 };

@@ -167,14 +167,21 @@ void SimCamera::Impl::run() {
     Clock::time_point rxFree{};
     uint8_t chunk[256];
     for (;;) {
-        pollfd fds[2] = {{port.masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {
+            {port.masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}, {port.activityFd(), POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[1].revents)
             return;
+        // Before reading: a reopened controller's first packet must not lose its reply to the
+        // flush that follows the earlier close.
+        if (fds[2].revents)
+            port.controllerActivity();
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
         const bool readable = fds[0].revents & POLLIN;
         const ssize_t n = readable ? read(fds[0].fd, chunk, sizeof chunk) : -1;
         if (n <= 0) {
@@ -281,6 +288,10 @@ void SimCamera::stop() {
 
 bool SimCamera::serving() const {
     return d->lineUp;
+}
+
+int SimCamera::openCount() const {
+    return d->port.controllerOpens();
 }
 
 std::string SimCamera::portPath() const {

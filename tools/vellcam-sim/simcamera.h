@@ -47,6 +47,10 @@ public:
     // True while the line is up: started or plugged in, and not unplugged, hung up or stopped.
     bool serving() const;
 
+    // How many descriptors the controller holds open on the port, once the camera has seen the
+    // opens and closes (promptly, but not within the controller's own call).
+    int openCount() const;
+
     // The port to open: the link path when one was asked for, else the terminal's device path.
     std::string portPath() const;
 
