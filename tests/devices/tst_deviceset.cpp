@@ -93,6 +93,7 @@ private slots:
     void rescanKeepsAndReopens();
     void reloadOneKeepsSlot();
     void deepScanFindsAnsweringPorts();
+    void ninthCameraIsReleased();
 };
 
 void TestDeviceSet::init() {
@@ -191,6 +192,9 @@ void TestDeviceSet::placement_data() {
         << QList<int>({0, 0}) << false << QList<int>({-1, -1}) << QList<int>({-1, -1});
     QTest::newRow("ID 9 takes the lowest free slot")
         << QList<int>({9, 0, 1}) << false << QList<int>({2, 0, 1}) << QList<int>({2, 0, 1});
+    QTest::newRow("eight cameras")
+        << QList<int>({7, 6, 5, 4, 3, 2, 1, 0}) << false << QList<int>({7, 6, 5, 4, 3, 2, 1, 0})
+        << QList<int>({7, 6, 5, 4, 3, 2, 1, 0});
     QTest::newRow("failed open is placed closed")
         << QList<int>({0}) << true << QList<int>({0}) << QList<int>({0});
 }
@@ -384,6 +388,22 @@ void TestDeviceSet::deepScanFindsAnsweringPorts() {
     QCOMPARE(receivedHex(*sims[0]), QStringList({"88 30 01 FF"}));
     QCOMPARE(receivedHex(*sims[1]), QStringList({"88 30 01 FF"}));
     DeviceInterface::deepScan = false;
+}
+
+void TestDeviceSet::ninthCameraIsReleased() {
+    Rig rig;
+    QVERIFY(rig.start({0, 1, 2, 3, 4, 5, 6, 7, 3}));
+    LogCapture log;
+    QVERIFY(rig.install(rig.ports));
+    QCOMPARE(rig.set->deviceCount(), 8);
+    QCOMPARE(log.matching({"no free camera slot"}).size(), 1);
+    // Of the two cameras with ID 3 the later to report is left out: its port is free for another
+    // program, and its stored camera ID is left alone.
+    QCOMPARE(std::set<int>({rig.slotOf(3), rig.slotOf(8)}), std::set<int>({-1, 3}));
+    const int left = rig.slotOf(3) < 0 ? 3 : 8;
+    DeviceInterface device(nullptr, rig.ports[left]);
+    QVERIFY(device.serialOpen());
+    QCOMPARE(rig.sims[size_t(left)]->value(vellsim::key::camId), 3);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSet)
