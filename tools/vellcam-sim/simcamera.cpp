@@ -41,6 +41,8 @@ struct SimCamera::Impl {
 
     void run();
     bool handle(const Bytes& packet);
+    // What the camera sends back for one packet; called with the mutex held.
+    std::vector<Bytes> repliesTo(const Bytes& packet);
     bool sleepUntil(Clock::time_point deadline);
     void send(const Bytes& bytes, bool pace);
     bool openLine(std::string* error);
@@ -112,6 +114,30 @@ void SimCamera::Impl::send(const Bytes& bytes, bool pace) {
     log.packet("out", bytes);
 }
 
+std::vector<Bytes> SimCamera::Impl::repliesTo(const Bytes& packet) {
+    if (options.silent || model.restarting())
+        return {};
+    if (!scripted.empty()) {
+        const Bytes reply = scripted.front();
+        scripted.pop_front();
+        return reply.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{reply};
+    }
+    if (options.fault == Fault::Error)
+        return {{0x90, 0x60, 0x02, 0xFF}};
+    std::vector<Bytes> replies = model.answer(packet);
+    if (options.fault == Fault::Garbage) {
+        for (Bytes& r : replies)
+            r = {0x90, 0x20, 0x3C, 0xFF};
+    } else if (options.fault == Fault::Truncate) {
+        for (Bytes& r : replies)
+            r.pop_back();
+    } else if (options.fault == Fault::DropEveryN && options.faultEvery > 0 &&
+               packetCount % options.faultEvery == 0) {
+        replies.clear();
+    }
+    return replies;
+}
+
 bool SimCamera::Impl::handle(const Bytes& packet) {
     std::vector<Bytes> replies;
     int delayMs = 0;
@@ -125,27 +151,7 @@ bool SimCamera::Impl::handle(const Bytes& packet) {
         pace = options.pace;
         delayMs = options.replyDelayMs;
         hangUp = options.hangupAfter >= 0 && packetCount >= options.hangupAfter;
-        if (options.silent || model.restarting()) {
-            // A silent camera reads everything and answers nothing.
-        } else if (!scripted.empty()) {
-            if (!scripted.front().empty())
-                replies.push_back(scripted.front());
-            scripted.pop_front();
-        } else if (options.fault == Fault::Error) {
-            replies.push_back({0x90, 0x60, 0x02, 0xFF});
-        } else {
-            replies = model.answer(packet);
-            if (options.fault == Fault::Garbage) {
-                for (Bytes& r : replies)
-                    r = {0x90, 0x20, 0x3C, 0xFF};
-            } else if (options.fault == Fault::Truncate) {
-                for (Bytes& r : replies)
-                    r.pop_back();
-            } else if (options.fault == Fault::DropEveryN && options.faultEvery > 0 &&
-                       packetCount % options.faultEvery == 0) {
-                replies.clear();
-            }
-        }
+        replies = repliesTo(packet);
     }
     if (!replies.empty() && delayMs > 0 &&
         !sleepUntil(Clock::now() + std::chrono::milliseconds(delayMs))) {
