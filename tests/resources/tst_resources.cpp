@@ -99,7 +99,8 @@ void TestResources::namedPicturesExist() {
     QFETCH(QString, path);
     QFETCH(QString, namedIn);
     QString why;
-    loadPair(path, &why);
+    // a source may name the @2x picture itself; then its 1x picture must be there as well
+    loadPair(QString(path).replace(QLatin1String("@2x.png"), QLatin1String(".png")), &why);
     QVERIFY2(why.isEmpty(), qPrintable(why + QStringLiteral(" (named in ") + namedIn + ")"));
 }
 
