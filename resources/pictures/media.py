@@ -238,7 +238,7 @@ def groove(svg, w, h, th, state, boundary=None, beyond=None):
     if boundary is None:
         return
     clip = svg.clip_rect(boundary, 0, w - boundary, h)
-    svg.group(clip=clip)
+    svg.clipped(clip)
     if state == "on":
         svg.frame(0, y, w, th, th / 2.0,
                   svg.vgradient([(0, mix(beyond, (0, 0, 0), 0.25)), (0.45, beyond),

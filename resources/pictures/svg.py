@@ -30,10 +30,8 @@ DIGITAL = (240, 151, 1)
 FONT = "DejaVu Sans"
 
 
-def rgb(c, a=None):
-    if a is None:
-        return "rgb(%d,%d,%d)" % c
-    return "rgba(%d,%d,%d,%.3g)" % (c + (a,))
+def rgb(c):
+    return "rgb(%d,%d,%d)" % c
 
 
 def mix(a, b, t):
@@ -68,12 +66,12 @@ class Svg:
         self._ids += 1
         return "%s%d" % (stem, self._ids)
 
-    def vgradient(self, stops, y1=0.0, y2=1.0):
+    def vgradient(self, stops):
         """A vertical linear gradient over the filled shape; stops are (offset, colour)."""
         gid = self.new_id("g")
         s = "".join('<stop offset="%g" stop-color="%s"/>' % (o, rgb(c)) for o, c in stops)
-        self.defs.append('<linearGradient id="%s" x1="0" y1="%g" x2="0" y2="%g">%s'
-                         '</linearGradient>' % (gid, y1, y2, s))
+        self.defs.append('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1">%s'
+                         '</linearGradient>' % (gid, s))
         return "url(#%s)" % gid
 
     def hgradient(self, stops):
@@ -94,15 +92,9 @@ class Svg:
     def raw(self, element):
         self.body.append(element)
 
-    def group(self, transform=None, clip=None, opacity=None):
-        a = ""
-        if transform:
-            a += ' transform="%s"' % transform
-        if clip:
-            a += ' clip-path="url(#%s)"' % clip
-        if opacity is not None:
-            a += ' opacity="%g"' % opacity
-        self.body.append("<g%s>" % a)
+    def clipped(self, clip):
+        """Starts a group drawn only inside the clip path; end() closes it."""
+        self.body.append('<g clip-path="url(#%s)">' % clip)
 
     def end(self):
         self.body.append("</g>")
@@ -140,13 +132,12 @@ class Svg:
     def line(self, x1, y1, x2, y2, stroke, width=1.0, cap="butt", opacity=None):
         self.path("M%g %gL%g %g" % (x1, y1, x2, y2), None, stroke, width, cap, "miter", opacity)
 
-    def text(self, x, y, s, size, fill, anchor="middle", weight="bold", spacing=0.0,
-             family=FONT):
-        """Text whose baseline is at y; anchor is start, middle or end."""
+    def text(self, x, y, s, size, fill, anchor="middle", spacing=0.0):
+        """Bold text whose baseline is at y; anchor is start, middle or end."""
         extra = ' letter-spacing="%g"' % spacing if spacing else ""
         self.body.append('<text x="%g" y="%g" font-family="%s" font-size="%g" '
-                         'font-weight="%s" text-anchor="%s" fill="%s"%s>%s</text>' %
-                         (x, y, family, size, weight, anchor, rgb(fill), extra, escape(s)))
+                         'font-weight="bold" text-anchor="%s" fill="%s"%s>%s</text>' %
+                         (x, y, FONT, size, anchor, rgb(fill), extra, escape(s)))
 
 
 class Catalogue:
