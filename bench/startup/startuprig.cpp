@@ -1,0 +1,114 @@
+#include "startuprig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QThread>
+
+#include "app/mainwindow.h"
+#include "app/scanprogressdialog.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+
+void StartupRig::environmentPrepare() {
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The figures, not the program's chatter.
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
+}
+
+StartupRig::StartupRig(int cameraCount) : cameraCount(cameraCount) {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
+    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+}
+
+StartupRig::~StartupRig() {
+    mainWindow.reset();
+    for (QProcess* camera : qAsConst(cameras)) {
+        camera->terminate();
+        camera->waitForFinished(3000);
+        delete camera;
+    }
+}
+
+bool StartupRig::camerasStart() {
+    QStringList ports;
+    for (int i = 0; i < cameraCount; ++i) {
+        const QString link = work.filePath(QStringLiteral("cam%1").arg(i));
+        auto* camera = new QProcess;
+        camera->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        camera->start(
+            QStringLiteral(VELLCAM_SIM),
+            {QStringLiteral("--link"), link, QStringLiteral("--name"),
+             QStringLiteral("Cam%1").arg(i), QStringLiteral("--cam-id"), QString::number(i),
+             QStringLiteral("--pace"), QStringLiteral("--log"), link + QStringLiteral(".log")});
+        cameras << camera;
+        ports << link;
+    }
+    for (int i = 0; i < cameraCount; ++i) {
+        if (!cameras[i]->waitForReadyRead(5000)) {
+            return false;
+        }
+    }
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("prefs/extraPorts"), ports);
+    return true;
+}
+
+bool StartupRig::allConnected() const {
+    auto* deviceSet = mainWindow->findChild<DeviceSet*>();
+    if (mainWindow->findChild<ScanProgressDialog*>() || deviceSet->installPending() ||
+        deviceSet->deviceCount() != cameraCount) {
+        return false;
+    }
+    for (int slot = 0; slot < cameraCount; ++slot) {
+        if (!deviceSet->slotDevice(slot)->isOpen()) {
+            return false;
+        }
+    }
+    return mainWindow->findChild<QPushButton*>(QStringLiteral("cameraButton1"))->isVisible();
+}
+
+qint64 StartupRig::windowStartConnected(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    mainWindow = std::make_unique<MainWindow>();
+    mainWindow->findChild<DeviceSet*>()->setSystemPorts([] { return PortList(); });
+    QDeadlineTimer deadline(timeoutMs);
+    while (!allConnected()) {
+        if (deadline.hasExpired()) {
+            return -1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return clock.elapsed();
+}
+
+double StartupRig::linkMilliseconds() const {
+    double longest = 0;
+    for (int i = 0; i < cameraCount; ++i) {
+        QFile log(work.filePath(QStringLiteral("cam%1.log").arg(i)));
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            continue;
+        }
+        qint64 bytes = 0;
+        while (!log.atEnd()) {
+            // "date time direction XX XX ..."; notes have "--" for a direction.
+            const QList<QByteArray> fields = log.readLine().simplified().split(' ');
+            if (fields.size() > 3 && fields[2] != "--") {
+                bytes += fields.size() - 3;
+            }
+        }
+        // Ten bit times per byte (start, eight data, stop) at 9600 baud.
+        longest = qMax(longest, bytes * 10 * 1000.0 / 9600.0);
+    }
+    return longest;
+}
