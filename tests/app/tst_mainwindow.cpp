@@ -84,6 +84,8 @@ private slots:
     void rescan();
     void cameraIdResync_data();
     void cameraIdResync();
+    void powerSwitchResyncsOnlyWhenOn_data();
+    void powerSwitchResyncsOnlyWhenOn();
     void restartReloadsCamera();
     void usbBurstGivesOneRescan();
     void unpluggedCameraComesBack();
@@ -401,6 +403,42 @@ void TestMainWindow::cameraIdResync() {
     QTRY_COMPARE(cameras[0]->value(vellsim::key::camId), cameraId);
 }
 
+void TestMainWindow::powerSwitchResyncsOnlyWhenOn_data() {
+    QTest::addColumn<bool>("on");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
+    QFETCH(bool, on);
+    vellsim::Options options = camera(0, "CamA");
+    windowStart({options});
+    cameras[0]->setValue(vellsim::key::power, on ? 3 : 2);
+    QVERIFY(waitUntil([&] { return connected(); }, 10000));
+    auto* power = window->findChild<QPushButton*>(QStringLiteral("powerButton"));
+    QCOMPARE(power->isChecked(), !on);
+    cameras[0]->clearReceived();
+    const std::vector<uint8_t> powerInquiry{0x81, 0x09, 0x04, 0x00, 0xFF};
+    auto inquiries = [&] {
+        const auto packets = cameras[0]->received();
+        return std::count(packets.begin(), packets.end(), powerInquiry);
+    };
+
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    power->click();
+    QCOMPARE(power->isChecked(), on);
+    QCOMPARE(cameras[0]->value(vellsim::key::power), on ? 2 : 3);
+    // Switching on reads the camera back once, two seconds later; switching off never does.
+    const bool readBack = waitUntil([&] { return inquiries() > 0; }, 3000);
+    QCOMPARE(readBack, on);
+    if (on) {
+        QVERIFY2(sinceClick.elapsed() >= 1850,
+                 qPrintable(QStringLiteral("read back after %1 ms").arg(sinceClick.elapsed())));
+        QCOMPARE(inquiries(), 1);
+    }
+}
+
 void TestMainWindow::restartReloadsCamera() {
     vellsim::Options options = camera(0, "CamA");
     options.restartSilenceMs = 500;
@@ -418,7 +456,8 @@ void TestMainWindow::restartReloadsCamera() {
     QCOMPARE(cameras[0]->value(vellsim::key::restartCount), 1);
 
     QVERIFY(waitUntil([&] { return opensSeen(*cameras[0]) == 1; }, 8000));
-    QVERIFY2(sinceRestart.elapsed() >= 4900,
+    // Coarse timers may fire up to 5% early.
+    QVERIFY2(sinceRestart.elapsed() >= 4700,
              qPrintable(QStringLiteral("reloaded after %1 ms").arg(sinceRestart.elapsed())));
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     QVERIFY(deviceSet()->currentDevice()->isOpen());
