@@ -2,13 +2,12 @@
 // in their slots) against one camera alone; each camera has its own worker and port, so eight
 // should take little longer than one. The simulated cameras pace every byte at 9600 baud.
 
+#include "benchsetup.h"
 #include "devices/deviceset.h"
 #include "vellcam-sim/simcamera.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,15 +52,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Keeps other processes' load out of the figure where the system allows it; the workers and
-    // the cameras' threads inherit the policy.
-    sched_param priority{};
-    priority.sched_priority = 10;
-    const bool realtime = sched_setscheduler(0, SCHED_FIFO, &priority) == 0;
-    std::printf("scheduling: %s\n", realtime ? "real-time (FIFO)" : "normal (shared CPU)");
+    benchSetup();
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("kez-bench"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     std::vector<double> one;
     std::vector<double> eight;

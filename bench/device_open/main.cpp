@@ -1,6 +1,7 @@
 // The time to open a camera and read all 55 messages through its worker, with the simulated
 // camera pacing every byte at 9600 baud, against the time those bytes need on the wire.
 
+#include "benchsetup.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "vellcam-sim/simcamera.h"
@@ -9,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,15 +40,8 @@ int wireBytes(const QString& logPath) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Other processes on a shared machine delay every wake-up of the worker and the camera by
-    // milliseconds; a real-time policy, where allowed, keeps that out of the figure. Threads
-    // started later inherit it.
-    sched_param priority{};
-    priority.sched_priority = 10;
-    const bool realtime = sched_setscheduler(0, SCHED_FIFO, &priority) == 0;
-    std::printf("scheduling: %s\n", realtime ? "real-time (FIFO)" : "normal (shared CPU)");
+    benchSetup();
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QTemporaryDir dir;
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
