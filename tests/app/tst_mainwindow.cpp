@@ -257,6 +257,7 @@ void TestMainWindow::failureBoxDoesNotStack() {
     QVERIFY(waitUntil([&] { return window->findChildren<QMessageBox*>().isEmpty(); }, 1000));
     QVERIFY2(waitUntil([&] { return logCount(QStringLiteral("sig_usbRescan")) == 1; }, 3000),
              "\"Rescan\" in the box starts a rescan");
+    QVERIFY(waitUntil([&] { return connected(); }, 10000));
 }
 
 void TestMainWindow::statusLine_data() {
