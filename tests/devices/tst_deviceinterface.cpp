@@ -162,13 +162,20 @@ void TestDeviceInterface::deviceIdsAreConsecutive() {
 
 void TestDeviceInterface::workerOrder_data() {
     QTest::addColumn<bool>("cameraPresent");
-    QTest::newRow("camera answers") << true;
-    QTest::newRow("open fails") << false;
+    QTest::addColumn<int>("hangupAfter");
+    QTest::newRow("camera answers") << true << -1;
+    QTest::newRow("open fails") << false << -1;
+    // The line drops after the open and five inquiries (message 4 the last answered): the rest
+    // fail at once instead of waiting out a time-out each.
+    QTest::newRow("unplugged during the read") << true << 8;
 }
 
 void TestDeviceInterface::workerOrder() {
     QFETCH(bool, cameraPresent);
-    auto sim = startSim();
+    QFETCH(int, hangupAfter);
+    vellsim::Options options;
+    options.hangupAfter = hangupAfter;
+    auto sim = startSim(options);
     QVERIFY(sim);
     const PortDescription port =
         cameraPresent ? simPort(*sim) : PortDescription::fromPath("/dev/vell-no-such-port");
@@ -190,10 +197,14 @@ void TestDeviceInterface::workerOrder() {
                 expected.append(inquiryHex(id));
         }
     }
+    if (hangupAfter > 0)
+        expected = expected.mid(0, hangupAfter);
     QCOMPARE(receivedHex(*sim), expected);
     QCOMPARE(probe.packetsAtPop.load(), expected.size());
     int value = 0;
-    QCOMPARE(device.valueCached(visca_focus_value, value), cameraPresent ? 0 : 255);
+    QCOMPARE(device.valueCached(visca_iris_value, value), cameraPresent ? 0 : 255);
+    QCOMPARE(device.valueCached(visca_focus_value, value),
+             cameraPresent && hangupAfter < 0 ? 0 : 255);
 }
 
 void TestDeviceInterface::queuedSetsCoalesce() {
