@@ -26,6 +26,8 @@ void ScanProgressDialog::formBuild() {
     font.setPointSize(11);
     form->textLabel->setFont(font);
     form->textLabel->setStyleSheet(QStringLiteral("font-size: 11pt;"));
+    // Where the sheet's font is missing, a wider one takes its place; wrap rather than clip.
+    form->textLabel->setWordWrap(true);
 
     form->iconLabel = new QLabel(this);
     form->iconLabel->setObjectName(QStringLiteral("iconLabel"));
