@@ -84,6 +84,7 @@ private slots:
     void rescan();
     void cameraIdResync_data();
     void cameraIdResync();
+    void nameResyncRenamesSlot();
     void powerSwitchResyncsOnlyWhenOn_data();
     void powerSwitchResyncsOnlyWhenOn();
     void restartReloadsCamera();
@@ -402,6 +403,20 @@ void TestMainWindow::cameraIdResync() {
         QVERIFY(!slotButton(1)->isEnabled());
     }
     QTRY_COMPARE(cameras[0]->value(vellsim::key::camId), cameraId);
+}
+
+void TestMainWindow::nameResyncRenamesSlot() {
+    windowStart({camera(0, "CamA"), camera(1, "CamB")});
+    QVERIFY(waitUntil([&] { return connected(); }, 10000));
+    slotButton(2)->click();
+    deviceSet()->currentDevice()->deviceNameSet(QStringLiteral("Stage"));
+    QCOMPARE(slotButton(2)->text(), QStringLiteral("CamB"));
+
+    emit window->sig_resync(ResyncName);
+    QCOMPARE(slotButton(2)->text(), QStringLiteral("Stage"));
+    QCOMPARE(slotButton(2)->toolTip(), QStringLiteral("Slot 2: Select Camera \"Stage\""));
+    QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
+    QVERIFY(slotButton(2)->isChecked());
 }
 
 void TestMainWindow::powerSwitchResyncsOnlyWhenOn_data() {
