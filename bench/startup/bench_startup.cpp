@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
         const double link = rig.linkMilliseconds();
         ratio = (elapsed - 500) / link;
         std::printf(
-            "%d camera%s: start to connected %lld ms (scan delay 500 ms), link %.0f ms, "
-            "ratio %.2f\n",
-            count, count == 1 ? "" : "s", static_cast<long long>(elapsed), link, ratio);
+            "%d camera%s: start to connected %lld ms, link %.0f ms, ratio %.2f "
+            "(%.2f counting the 500 ms scan delay)\n",
+            count, count == 1 ? "" : "s", static_cast<long long>(elapsed), link, ratio,
+            elapsed / link);
     }
     std::printf("ratio %.2f\n", ratio);
     return 0;
