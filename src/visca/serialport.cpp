@@ -190,6 +190,8 @@ uint32_t portOpen(ViscaLink* link, const char* path) {
         return failOpen(descriptor, path, "reading the line settings");
     }
     applyLineSettings(descriptor, &settings, path);
+    // Bytes left in the driver from an earlier session would be taken for the first reply.
+    tcflush(descriptor, TCIOFLUSH);
     link->handle = handleOf(descriptor);
     link->interfaceAddress = 0;
     return 0;
