@@ -22,6 +22,7 @@ private slots:
     void permissionDeniedSaysSo();
     void heldPortRefused();
     void closeTwice();
+    void openDiscardsStaleBytes();
     void readTimesOut();
     void unpluggedLineFailsAtOnce();
     void hangupDuringExchangeFailsAtOnce();
@@ -120,6 +121,29 @@ void TestSerialPort::heldPortRefused() {
     QCOMPARE(portOpen(&second, path.c_str()), 0u);
     QCOMPARE(interfaceClear(&second, &fixture.camera), 0u);
     QCOMPARE(portClose(&second), 0u);
+}
+
+void TestSerialPort::openDiscardsStaleBytes() {
+    // A reply left over from an earlier session must not answer the first packet of this one.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QByteArray path = ptsname(master);
+    const uint8_t stale[] = {0x90, 0x60, 0x41, 0xFF};
+    QCOMPARE(write(master, stale, sizeof stale), ssize_t(sizeof stale));
+
+    ViscaLink link{};
+    QCOMPARE(portOpen(&link, path.constData()), 0u);
+    const uint8_t fresh[] = {0x90, 0x51, 0xFF};
+    QCOMPARE(write(master, fresh, sizeof fresh), ssize_t(sizeof fresh));
+    QByteArray read;
+    for (uint8_t byte = 0; byte != 0xFF;) {
+        QCOMPARE(portRead(link.handle, &byte), 0u);
+        read.append(char(byte));
+    }
+    QCOMPARE(read.toHex(' '), QByteArray("90 51 ff"));
+    QCOMPARE(portClose(&link), 0u);
+    close(master);
 }
 
 void TestSerialPort::closeTwice() {
