@@ -1,5 +1,7 @@
 #include "devices/deviceset.h"
 
+#include <QSet>
+
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/devicelog.h"
@@ -19,14 +21,17 @@ DeviceSet::DeviceSet(QObject* parent) : QObject(parent), m_systemPorts(systemSer
 }
 
 DeviceSet::~DeviceSet() {
+    // Devices still installing belong to the set as much as the placed ones; without a parent
+    // (a command-line client) nothing else would release their ports. A reloading device is
+    // both in its slot and pending, so each is deleted once.
+    QSet<DeviceInterface*> owned(m_pendingDevices.begin(), m_pendingDevices.end());
+    owned.unite(QSet<DeviceInterface*>(m_unplacedDevices.begin(), m_unplacedDevices.end()));
     for (DeviceInterface*& device : m_cameraSlots) {
-        delete device;
+        if (device)
+            owned.insert(device);
         device = nullptr;
     }
-    // Devices still installing belong to the set as much as the placed ones; without a parent
-    // (a command-line client) nothing else would release their ports.
-    qDeleteAll(m_pendingDevices);
-    qDeleteAll(m_unplacedDevices);
+    qDeleteAll(owned);
     delete m_placeholderDevice;
 }
 

@@ -92,6 +92,7 @@ private slots:
     void rescanWithoutPorts();
     void rescanKeepsAndReopens();
     void reloadOneKeepsSlot();
+    void destroyedWhileReloading();
     void deepScanFindsAnsweringPorts();
     void ninthCameraIsReleased();
 };
@@ -352,6 +353,20 @@ void TestDeviceSet::reloadOneKeepsSlot() {
     rig.set->slot_popNotify(9999);
     QCOMPARE(log.matching({"slot_popHandle"}),
              QStringList({"*** slot_popHandle Error: device not found"}));
+}
+
+void TestDeviceSet::destroyedWhileReloading() {
+    // A reloading camera is in its slot and pending at once; closing then must free it once.
+    Rig rig;
+    QVERIFY(rig.start({1}));
+    QVERIFY(rig.install(rig.ports));
+    QCOMPARE(rig.set->deviceSelect(1), 1);
+    QPointer<DeviceInterface> device = rig.set->currentDevice();
+    rig.set->deviceReloadOne();
+    QVERIFY(rig.set->installPending());
+    delete rig.set;
+    rig.set = nullptr;
+    QVERIFY(device.isNull());
 }
 
 void TestDeviceSet::deepScanFindsAnsweringPorts() {
