@@ -1,18 +1,14 @@
 #include "devices/portscan.h"
 
+#include "devices/devicelog.h"
+#include "visca/viscapacket.h"
+
 #include <QSerialPortInfo>
 #include <QSettings>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,60 +32,6 @@ void sortBySerialNumber(PortList& ports) {
                      [](const PortDescription& a, const PortDescription& b) {
                          return a.serialNumber < b.serialNumber;
                      });
-}
-
-bool waitFor(int descriptor, short events) {
-    pollfd entry{descriptor, events, 0};
-    int ready = 0;
-    do {
-        ready = poll(&entry, 1, probeWaitMs);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0 && (entry.revents & events) != 0;
-}
-
-// Raw 9600 8N1 without flow control, as the camera link itself uses.
-bool applyLineSettings(int descriptor) {
-    termios settings{};
-    if (tcgetattr(descriptor, &settings) != 0)
-        return false;
-    cfmakeraw(&settings);
-    cfsetispeed(&settings, B9600);
-    cfsetospeed(&settings, B9600);
-    settings.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS | HUPCL);
-    settings.c_cflag |= CLOCAL | CREAD | CS8;
-    settings.c_iflag &= ~(IXON | IXOFF | IXANY);
-    settings.c_cc[VMIN] = 0;
-    settings.c_cc[VTIME] = 0;
-    return tcsetattr(descriptor, TCSANOW, &settings) == 0;
-}
-
-// Opens the port exclusively, as the camera link does: -1 with errno set when it is missing or
-// taken.
-int openExclusive(const QString& path) {
-    const int descriptor =
-        open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return -1;
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ioctl(descriptor, TIOCEXCL) != 0) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-        return -1;
-    }
-    return descriptor;
-}
-
-bool probeOpenPort(int descriptor) {
-    if (!applyLineSettings(descriptor))
-        return false;
-    const unsigned char addressSet[] = {0x88, 0x30, 0x01, 0xFF};
-    if (!waitFor(descriptor, POLLOUT) ||
-        write(descriptor, addressSet, sizeof addressSet) != sizeof addressSet)
-        return false;
-    if (!waitFor(descriptor, POLLIN))
-        return false;
-    unsigned char reply[32] = {};
-    return read(descriptor, reply, sizeof reply) > 0 && reply[0] == 0x88;
 }
 
 }  // namespace
@@ -142,18 +84,27 @@ PortList deepPortScan(const PortList& systemPorts) {
 }
 
 bool probePort(const QString& path) {
-    const int descriptor = openExclusive(path);
-    if (descriptor < 0)
+    // The link's own open: exclusive, in its line settings, stale input dropped, and a port that
+    // cannot be opened logged with its reason.
+    ViscaLink link{};
+    if (portOpen(&link, path.toLocal8Bit().constData()) != 0)
         return false;
-    const bool answered = probeOpenPort(descriptor);
-    close(descriptor);
+    const uint8_t addressSet[] = {0x88, 0x30, 0x01, 0xFF};
+    uint32_t written = 0;
+    uint8_t first = 0;
+    const bool answered = portWrite(link.handle, addressSet, sizeof addressSet, &written) == 0 &&
+                          written == sizeof addressSet &&
+                          portReadWithin(link.handle, &first, probeWaitMs) == 0 && first == 0x88;
+    portClose(&link);
     return answered;
 }
 
 QString portOpenProblem(const QString& path) {
-    const int descriptor = openExclusive(path);
-    if (descriptor >= 0) {
-        close(descriptor);
+    // Called before any device exists; the link's reason for a refusal belongs in our log too.
+    installViscaLogHook();
+    ViscaLink link{};
+    if (portOpen(&link, path.toLocal8Bit().constData()) == 0) {
+        portClose(&link);
         return QString();
     }
     switch (errno) {

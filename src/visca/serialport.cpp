@@ -101,11 +101,13 @@ bool callFailed(ssize_t count, const char* what) {
 }
 
 uint32_t failOpen(int descriptor, const char* path, const char* what) {
+    const int error = errno;
     char buffer[128];
     viscaLog(ViscaLogWarning, "serial device %s: %s failed: %s", path, what,
-             errorText(errno, buffer, sizeof buffer));
+             errorText(error, buffer, sizeof buffer));
     ioctl(descriptor, TIOCNXCL);
     close(descriptor);
+    errno = error;
     return 255;
 }
 
@@ -169,8 +171,10 @@ void applyLineSettings(int descriptor, termios* settings, const char* path) {
 uint32_t portOpen(ViscaLink* link, const char* path) {
     const int descriptor = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        logOpenError(path, errno);
+        const int error = errno;
+        logOpenError(path, error);
         link->handle = 0;
+        errno = error;
         return 255;
     }
     // TIOCEXCL never stops root and leaves a window between open and ioctl; the lock closes both.
@@ -178,6 +182,7 @@ uint32_t portOpen(ViscaLink* link, const char* path) {
         if (errno == EWOULDBLOCK) {
             logOpenError(path, EBUSY);
             close(descriptor);
+            errno = EWOULDBLOCK;
             return 255;
         }
         return failOpen(descriptor, path, "lock");
@@ -210,12 +215,15 @@ uint32_t portClose(ViscaLink* link) {
 }
 
 uint32_t portRead(ViscaPortHandle handle, uint8_t* byte) {
+    return portReadWithin(handle, byte, kReadTotalPerByteMs + kReadTotalConstantMs);
+}
+
+uint32_t portReadWithin(ViscaPortHandle handle, uint8_t* byte, uint32_t timeoutMs) {
     if (handle == 0) {
         return 255;
     }
     const int descriptor = descriptorOf(handle);
-    const uint64_t deadline =
-        clockMicroseconds() + (kReadTotalPerByteMs + kReadTotalConstantMs) * 1000;
+    const uint64_t deadline = clockMicroseconds() + uint64_t(timeoutMs) * 1000;
     // With VMIN = VTIME = 0 a read returns 0 both when nothing is waiting and when the line has
     // hung up; only after the port reported itself readable does 0 mean the device is gone.
     bool readable = false;

@@ -10,7 +10,8 @@ using ViscaPortHandle = std::intptr_t;
 // Every operation returns 0 on success and 255 on failure.
 
 // Opens the port exclusively and applies the fixed 9600 8N1 line settings. On success the handle
-// is stored in the link and its interface address set to 0; on failure the handle is left 0.
+// is stored in the link and its interface address set to 0; on failure the handle is left 0 and
+// errno tells why.
 uint32_t portOpen(ViscaLink* link, const char* path);
 
 // 0 when a port was open (it is closed and the handle cleared), 255 when there was none.
@@ -18,6 +19,8 @@ uint32_t portClose(ViscaLink* link);
 
 // One byte, waiting at most 2050 ms for it. A line that hangs up fails at once.
 uint32_t portRead(ViscaPortHandle handle, uint8_t* byte);
+// portRead with a time-out of its own, for a quick look whether anything answers at all.
+uint32_t portReadWithin(ViscaPortHandle handle, uint8_t* byte, uint32_t timeoutMs);
 
 // Writes within 500 ms per byte plus 1000 ms. *written receives the count actually written, which
 // may be short of length on a time-out even when the call reports success.

@@ -9,6 +9,10 @@
 
 #include <set>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using vellsim::SimCamera;
 
 Q_DECLARE_METATYPE(PortList)
@@ -94,6 +98,8 @@ private slots:
     void reloadOneKeepsSlot();
     void destroyedWhileReloading();
     void deepScanFindsAnsweringPorts();
+    void portChecksLeaveThePortFree_data();
+    void portChecksLeaveThePortFree();
     void ninthCameraIsReleased();
 };
 
@@ -403,6 +409,34 @@ void TestDeviceSet::deepScanFindsAnsweringPorts() {
     QCOMPARE(receivedHex(*sims[0]), QStringList({"88 30 01 FF"}));
     QCOMPARE(receivedHex(*sims[1]), QStringList({"88 30 01 FF"}));
     DeviceInterface::deepScan = false;
+}
+
+void TestDeviceSet::portChecksLeaveThePortFree_data() {
+    QTest::addColumn<bool>("probe");
+    QTest::newRow("open problem check") << false;
+    QTest::newRow("deep scan probe") << true;
+}
+
+void TestDeviceSet::portChecksLeaveThePortFree() {
+    // A pseudo-terminal keeps its exclusive flag past the last close, and the flag shuts every
+    // later opener but root out; root runs these tests, so look at the flag itself.
+    QFETCH(bool, probe);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QString path = QString::fromLocal8Bit(ptsname(master));
+    if (probe)
+        QVERIFY(!probePort(path));
+    else
+        QCOMPARE(portOpenProblem(path), QString());
+    const int slave = open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int exclusive = -1;
+    const int asked = slave >= 0 ? ioctl(slave, TIOCGEXCL, &exclusive) : -1;
+    if (slave >= 0)
+        close(slave);
+    close(master);
+    QCOMPARE(asked, 0);
+    QCOMPARE(exclusive, 0);
 }
 
 void TestDeviceSet::ninthCameraIsReleased() {
