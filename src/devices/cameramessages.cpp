@@ -353,6 +353,26 @@ bool viscaHasInquiry(int id) {
     return isCameraMessage(id) && messages[id].inquiry;
 }
 
+int viscaValueCount(int id) {
+    switch (id) {
+        case visca_ept_position:
+        case visca_nr_2d3d:
+        case visca_spot_focus_pos:
+        case visca_spot_ae_pos:
+            return 2;
+        case visca_reset:
+        case visca_set_address:
+        case visca_zoom_stop:
+        case visca_wb_trigger:
+        case visca_lens_init:
+        case visca_reset_wb_rgain:
+        case visca_reset_wb_bgain:
+            return 0;
+        default:
+            return isCameraMessage(id) ? 1 : 0;
+    }
+}
+
 int viscaMessageId(const QString& identifierName) {
     for (int id = 0; id < viscaMessageCount; ++id) {
         if (identifierName == QLatin1String(messages[id].identifier))

@@ -78,6 +78,8 @@ QString viscaPresetName(int id);
 bool viscaPresetIncluded(int id);
 // True for the messages that have an inquiry on the camera.
 bool viscaHasInquiry(int id);
+// How many of val1 and val2 the message carries: 0, 1 or 2; 0 outside 0..54.
+int viscaValueCount(int id);
 // The identifier named (visca_zoom_value, visca_cam_id, ...), or -1 for an unknown name.
 int viscaMessageId(const QString& identifierName);
 // The identifier's own name, unique unlike the name texts; empty outside 0..54.

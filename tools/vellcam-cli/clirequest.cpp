@@ -25,16 +25,6 @@ const char* const cliUsage =
 
 namespace {
 
-constexpr int messagesWithTwoValues[] = {visca_ept_position, visca_nr_2d3d, visca_spot_focus_pos,
-                                         visca_spot_ae_pos};
-constexpr int messagesWithoutValues[] = {
-    visca_reset,     visca_set_address,    visca_zoom_stop,     visca_wb_trigger,
-    visca_lens_init, visca_reset_wb_rgain, visca_reset_wb_bgain};
-
-bool contains(const int* begin, const int* end, int id) {
-    return std::find(begin, end, id) != end;
-}
-
 bool parseNumber(const QString& text, int* value) {
     bool ok = false;
     const qlonglong number = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
@@ -61,10 +51,6 @@ bool fail(QString* error, const QString& text) {
 }
 
 }  // namespace
-
-bool CliRequest::hasTwoValues(int id) {
-    return contains(std::begin(messagesWithTwoValues), std::end(messagesWithTwoValues), id);
-}
 
 bool CliRequest::parse(const QStringList& arguments, QString* error) {
     QStringList words;
@@ -132,11 +118,7 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
             return fail(error, QStringLiteral("unknown message %1").arg(words[0]));
         if (message == visca_temperature)
             return fail(error, QStringLiteral("%1 cannot be set").arg(words[0]));
-        const int needed =
-            hasTwoValues(message) ? 2
-            : contains(std::begin(messagesWithoutValues), std::end(messagesWithoutValues), message)
-                ? 0
-                : 1;
+        const int needed = viscaValueCount(message);
         if (words.size() - 1 != needed && !(needed == 0 && words.size() == 2))
             return fail(error, QStringLiteral("%1 takes %2 value(s)").arg(words[0]).arg(needed));
         for (int i = 1; i < words.size(); ++i) {

@@ -21,8 +21,6 @@ struct CliRequest {
 
     // Fills the request from the arguments (program name excluded); false with a one-line error.
     bool parse(const QStringList& arguments, QString* error);
-    // True for the messages that carry a second value.
-    static bool hasTwoValues(int id);
 };
 
 extern const char* const cliUsage;

@@ -16,14 +16,14 @@ namespace {
 
 QJsonObject messageJson(int id, int val1, int val2) {
     QJsonObject object{{"message", viscaIdentifierName(id)}, {"id", id}, {"val1", val1}};
-    if (CliRequest::hasTwoValues(id))
+    if (viscaValueCount(id) == 2)
         object.insert("val2", val2);
     return object;
 }
 
 QString messageText(int id, int val1, int val2) {
     QString text = QStringLiteral("%1 %2").arg(viscaIdentifierName(id)).arg(val1);
-    if (CliRequest::hasTwoValues(id))
+    if (viscaValueCount(id) == 2)
         text += QStringLiteral(" %1").arg(val2);
     return text;
 }
@@ -189,9 +189,8 @@ int CliRunner::runOn(DeviceInterface* device) {
                 }
                 lines.append(messageText(message, first, second));
                 object.insert(viscaIdentifierName(message),
-                              CliRequest::hasTwoValues(message)
-                                  ? QJsonValue(QJsonArray{first, second})
-                                  : QJsonValue(first));
+                              viscaValueCount(message) == 2 ? QJsonValue(QJsonArray{first, second})
+                                                            : QJsonValue(first));
             }
             write(lines.join(QLatin1Char('\n')), object);
             if (!unanswered.isEmpty())
