@@ -1,7 +1,7 @@
 #include "devices/valuecache.h"
 
 bool ValueCache::read(int id, int& val1, int& val2) const {
-    if (id < 0 || id >= size)
+    if (id < 0 || id >= viscaMessageCount)
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     const Entry& entry = m_entries[id];
@@ -13,7 +13,7 @@ bool ValueCache::read(int id, int& val1, int& val2) const {
 }
 
 void ValueCache::store(int id, int val1, int val2) {
-    if (id < 0 || id >= size)
+    if (id < 0 || id >= viscaMessageCount)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries[id] = Entry{val1, val2, true};

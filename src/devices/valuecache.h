@@ -1,13 +1,13 @@
 #pragma once
 
+#include "devices/cameramessages.h"
+
 #include <mutex>
 
 // The last values sent to or read from a camera, one entry per camera message. Its own short lock
 // lets the status line read an entry while a worker holds the device lock through a slow exchange.
 class ValueCache {
 public:
-    static constexpr int size = 55;
-
     // False, leaving the outputs alone, when id is out of range or its entry is not valid.
     bool read(int id, int& val1, int& val2) const;
     void store(int id, int val1, int val2);
@@ -23,5 +23,5 @@ private:
     };
 
     mutable std::mutex m_mutex;
-    Entry m_entries[size];
+    Entry m_entries[viscaMessageCount];
 };
