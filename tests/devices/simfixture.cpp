@@ -2,7 +2,11 @@
 
 #include <QMap>
 
+#include <mutex>
+
 namespace {
+// Guards the capture pointer too: a worker may be inside the handler while the capture ends.
+std::mutex captureMutex;
 LogCapture* activeCapture = nullptr;
 QtMessageHandler previousHandler = nullptr;
 }  // namespace
@@ -52,22 +56,25 @@ QString inquiryHex(int id) {
 }
 
 LogCapture::LogCapture() {
+    std::lock_guard<std::mutex> lock(captureMutex);
     activeCapture = this;
     previousHandler = qInstallMessageHandler(handler);
 }
 
 LogCapture::~LogCapture() {
+    std::lock_guard<std::mutex> lock(captureMutex);
     qInstallMessageHandler(previousHandler);
     activeCapture = nullptr;
 }
 
 void LogCapture::handler(QtMsgType, const QMessageLogContext&, const QString& message) {
-    std::lock_guard<std::mutex> lock(activeCapture->m_mutex);
-    activeCapture->m_lines.append(message);
+    std::lock_guard<std::mutex> lock(captureMutex);
+    if (activeCapture)
+        activeCapture->m_lines.append(message);
 }
 
 QStringList LogCapture::lines() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(captureMutex);
     return m_lines;
 }
 

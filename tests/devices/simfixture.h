@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 
 // Simulated cameras on pseudo-terminals, the wire as hex text, and a capture of the log, shared
 // by the device tests and the command-line client's tests.
@@ -29,6 +28,5 @@ public:
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    mutable std::mutex m_mutex;
     QStringList m_lines;
 };
