@@ -1,13 +1,12 @@
 // How much the camera link adds to the time the 9600-baud wire itself needs: inquiries and
 // commands against the simulated camera with its bytes paced at wire speed, answered at once.
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "realtime.h"
 #include "style/clock.h"
 #include "vellcam-sim/simcamera.h"
 #include "visca/viscacommands.h"
@@ -77,13 +76,7 @@ void report(const char* what, const Run& run) {
 }  // namespace
 
 int main() {
-    // On a shared machine other processes delay every wake-up of the camera thread and of the
-    // link by milliseconds; a real-time policy, where allowed, keeps that run-queue latency out
-    // of the figure. The threads of the simulated camera inherit it.
-    sched_param priority{};
-    priority.sched_priority = 10;
-    const bool realtime = sched_setscheduler(0, SCHED_FIFO, &priority) == 0;
-    std::printf("scheduling: %s\n", realtime ? "real-time (FIFO)" : "normal (shared CPU)");
+    realtimeSchedulingRequest();
 
     vellsim::Options options;
     options.pace = true;
