@@ -84,10 +84,6 @@ QString DeviceInterface::portName() const {
     return m_port.portName;
 }
 
-const PortDescription& DeviceInterface::port() const {
-    return m_port;
-}
-
 bool DeviceInterface::samePort(const PortDescription& other) const {
     return m_port.portName == other.portName &&
            m_port.productIdentifier == other.productIdentifier &&

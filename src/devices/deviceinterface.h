@@ -26,7 +26,6 @@ public:
     void serialClose();
     bool isOpen() const;
     QString portName() const;
-    const PortDescription& port() const;
     bool samePort(const PortDescription& other) const;
 
     int queueSet(int id, int val1, int val2);

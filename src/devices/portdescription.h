@@ -19,7 +19,6 @@ struct PortDescription {
     // A device path that the system does not enumerate; its path is also its name.
     static PortDescription fromPath(const QString& path);
 
-    bool isNull() const { return portName.isEmpty(); }
     // The path to open: the system location, or the device node named after the port.
     QString path() const;
 };
