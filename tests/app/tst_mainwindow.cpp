@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/mainwindow.h"
@@ -21,15 +22,26 @@
 
 namespace {
 
+// The camera workers log from their own threads while the test reads and clears the lines.
+std::mutex logMutex;
 QStringList logLines;
 QtMessageHandler earlierHandler = nullptr;
 
 void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    logLines << message;
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        logLines << message;
+    }
     earlierHandler(type, context, message);
 }
 
+void logClear() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    logLines.clear();
+}
+
 int logCount(const QString& prefix) {
+    std::lock_guard<std::mutex> lock(logMutex);
     int n = 0;
     for (const QString& line : qAsConst(logLines)) {
         n += line.startsWith(prefix) ? 1 : 0;
@@ -117,7 +129,7 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::init() {
     QSettings().clear();
-    logLines.clear();
+    logClear();
     linkDir = std::make_unique<QTemporaryDir>();
 }
 
@@ -250,7 +262,7 @@ void TestMainWindow::failureBoxDoesNotStack() {
         }
     });
     driver.start(20);
-    logLines.clear();
+    logClear();
     slotButton(2)->click();
     QVERIFY(waitUntil([&] { return !boxTitle.isEmpty(); }, 3000));
     QCOMPARE(boxTitle, QStringLiteral("Serial Connection Failed"));
@@ -358,7 +370,7 @@ void TestMainWindow::rescan() {
     QFETCH(int, passes);
     windowStart({camera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    logLines.clear();
+    logClear();
     portScans = 0;
 
     if (nested) {
@@ -482,7 +494,7 @@ void TestMainWindow::restartReloadsCamera() {
 void TestMainWindow::usbBurstGivesOneRescan() {
     windowStart({camera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    logLines.clear();
+    logClear();
     auto* notifier = window->findChild<UsbNotifier*>();
     QVERIFY(notifier);
 
