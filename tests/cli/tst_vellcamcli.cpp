@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using vellsim::SimCamera;
 
 namespace {
@@ -57,6 +59,7 @@ private slots:
     void setsReachTheCamera();
     void nameAndMemory();
     void scanListsSlots();
+    void scanWaitsWithoutSpinning();
     void errors_data();
     void errors();
 };
@@ -172,6 +175,30 @@ void TestVellcamCli::scanListsSlots() {
              QStringLiteral("visca_cam_id 5\n"));
     QCOMPARE(runCli({"get", "visca_cam_id"}).out, QStringLiteral("visca_cam_id 2\n"));
     QCOMPARE(runCli({"--deep-scan", "list"}).out, human.out);
+}
+
+void TestVellcamCli::scanWaitsWithoutSpinning() {
+    // The install is a second of camera traffic; waiting for it must leave the processor alone.
+    vellsim::Options slow;
+    slow.replyDelayMs = 20;
+    auto sim = startSim(slow);
+    QVERIFY(sim);
+    programSettings().setValue("prefs/extraPorts", QStringList({pathOf(*sim)}));
+
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    QElapsedTimer wall;
+    wall.start();
+    const CliResult list = runCli({"list"});
+    const qint64 wallMs = wall.elapsed();
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    QCOMPARE(list.status, 0);
+    auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    const qint64 cpuMs =
+        ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+    QVERIFY2(cpuMs < wallMs / 2,
+             qPrintable(QStringLiteral("%1 ms of processor time in %2 ms").arg(cpuMs).arg(wallMs)));
 }
 
 void TestVellcamCli::errors_data() {

@@ -71,8 +71,10 @@ bool CliRunner::connectScan() {
     PortList ports;
     m_set->portScan(ports);
     m_set->deviceSetCreate(ports, true);
+    // The overload with a time limit never waits for events; this one sleeps until the next
+    // pop notification arrives.
     while (m_set->installPending())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return true;
 }
 
