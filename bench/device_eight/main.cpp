@@ -39,7 +39,7 @@ double installMs(int cameras) {
     timer.start();
     set.deviceSetCreate(ports, true);
     while (set.installPending())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double elapsed = timer.nsecsElapsed() / 1e6;
     return set.deviceCount() == cameras ? elapsed : -1;
 }
