@@ -2,14 +2,28 @@
 
 #include <libudev.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSerialPortInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include "app/applog.h"
+#include "devices/portscan.h"
 
 namespace {
+
+QStringList existingPaths(const QStringList& paths) {
+    QStringList present;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path)) {
+            present << path;
+        }
+    }
+    return present;
+}
 
 QStringList serialPortList() {
     QStringList ports;
@@ -24,6 +38,7 @@ QStringList serialPortList() {
 }  // namespace
 
 UsbNotifier::UsbNotifier(QObject* parent) : QObject(parent) {
+    extraPortsWatch();
     // Without udevd (containers) its control socket is absent and only the kernel's own events
     // come.
     const bool udevdRuns = QFile::exists(QStringLiteral("/run/udev/control"));
@@ -90,6 +105,34 @@ void UsbNotifier::portsCompare() {
     QStringList ports = serialPortList();
     if (ports != knownPorts) {
         knownPorts = ports;
+        emit sig_usbDeviceChanged();
+    }
+}
+
+void UsbNotifier::extraPortsWatch() {
+    extraPaths = extraPortPaths();
+    QStringList folders;
+    for (const QString& path : qAsConst(extraPaths)) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder) && QFileInfo(folder).isDir()) {
+            folders << folder;
+        }
+    }
+    if (folders.isEmpty()) {
+        return;
+    }
+    presentExtraPorts = existingPaths(extraPaths);
+    extraWatcher = new QFileSystemWatcher(folders, this);
+    connect(extraWatcher, &QFileSystemWatcher::directoryChanged, this,
+            &UsbNotifier::extraPortsCompare);
+}
+
+void UsbNotifier::extraPortsCompare() {
+    // The folder may be busy with other files (/tmp); only the named ports matter.
+    QStringList present = existingPaths(extraPaths);
+    if (present != presentExtraPorts) {
+        presentExtraPorts = present;
+        qCDebug(lcApp) << "extra ports present:" << presentExtraPorts;
         emit sig_usbDeviceChanged();
     }
 }

@@ -19,11 +19,9 @@ constexpr quint16 ftdiProduct = 0x6001;
 
 PortList extraPorts() {
     PortList ports;
-    const QStringList paths = QSettings().value(QStringLiteral("prefs/extraPorts")).toStringList();
-    for (const QString& path : paths) {
-        if (!path.trimmed().isEmpty())
-            ports.append(PortDescription::fromPath(path.trimmed()));
-    }
+    const QStringList paths = extraPortPaths();
+    for (const QString& path : paths)
+        ports.append(PortDescription::fromPath(path));
     return ports;
 }
 
@@ -35,6 +33,16 @@ void sortBySerialNumber(PortList& ports) {
 }
 
 }  // namespace
+
+QStringList extraPortPaths() {
+    QStringList paths;
+    const QStringList stored = QSettings().value(QStringLiteral("prefs/extraPorts")).toStringList();
+    for (const QString& path : stored) {
+        if (!path.trimmed().isEmpty())
+            paths.append(path.trimmed());
+    }
+    return paths;
+}
 
 PortList systemSerialPorts() {
     PortList ports;

@@ -2,6 +2,10 @@
 
 #include "devices/portdescription.h"
 
+#include <QStringList>
+
+// The device paths named in "prefs/extraPorts", trimmed, without empty entries.
+QStringList extraPortPaths();
 // The serial ports the system enumerates, in its order.
 PortList systemSerialPorts();
 // Ports with the FTDI or the receiver's USB identifiers (at most eight, sorted by serial number),

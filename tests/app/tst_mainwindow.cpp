@@ -101,6 +101,7 @@ private slots:
     void powerSwitchResyncsOnlyWhenOn();
     void restartReloadsCamera();
     void usbBurstGivesOneRescan();
+    void unpluggedCameraComesBack_data();
     void unpluggedCameraComesBack();
     void panePreferenceRestored_data();
     void panePreferenceRestored();
@@ -517,14 +518,24 @@ void TestMainWindow::usbBurstGivesOneRescan() {
     QCOMPARE(logCount(QStringLiteral("sig_usbRescan")), 1);
 }
 
+void TestMainWindow::unpluggedCameraComesBack_data() {
+    QTest::addColumn<bool>("usbEvent");
+    // A USB adapter announces itself; a port named in the settings is noticed coming and going.
+    QTest::newRow("USB event") << true;
+    QTest::newRow("extra port on its own") << false;
+}
+
 void TestMainWindow::unpluggedCameraComesBack() {
+    QFETCH(bool, usbEvent);
     windowStart({camera(2, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     QCOMPARE(slotButton(3)->text(), QStringLiteral("CamA"));
     auto* notifier = window->findChild<UsbNotifier*>();
 
     cameras[0]->unplug();
-    emit notifier->sig_usbDeviceChanged();
+    if (usbEvent) {
+        emit notifier->sig_usbDeviceChanged();
+    }
     QVERIFY(waitUntil(
         [&] {
             DeviceInterface* device = deviceSet()->slotDevice(2);
@@ -534,7 +545,9 @@ void TestMainWindow::unpluggedCameraComesBack() {
 
     std::string error;
     QVERIFY2(cameras[0]->plugIn(&error), error.c_str());
-    emit notifier->sig_usbDeviceChanged();
+    if (usbEvent) {
+        emit notifier->sig_usbDeviceChanged();
+    }
     QVERIFY(waitUntil(
         [&] {
             DeviceInterface* device = deviceSet()->slotDevice(2);
