@@ -1,8 +1,7 @@
 #include "app/mainwindow.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -63,6 +62,9 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     rescanClock.start();
     pnpTimer->setSingleShot(true);
     warningClock.start();
+    qRegisterMetaType<ResyncType>();
+    qRegisterMetaType<WarningType>();
+    qApp->installEventFilter(this);
 
     deviceSet = new DeviceSet(this);
     connect(deviceSet, &DeviceSet::sig_deviceChanged, this, &MainWindow::slot_deviceChanged);
@@ -92,6 +94,12 @@ MainWindow::~MainWindow() {
     delete usbNotifier;
     usbNotifier = nullptr;
 
+    // No pane may outlive the device set whose cameras it drives.
+    qDeleteAll(panes);
+    panes.clear();
+    paneCamera = nullptr;
+    paneEptz = nullptr;
+    paneSettings = nullptr;
     delete deviceSet;
     deviceSet = nullptr;
 
@@ -100,6 +108,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::widgetsBuild() {
     setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &MainWindow::customContextMenuRequested, this,
+            &MainWindow::slot_contextMainWindow);
     setObjectName(QStringLiteral("MainWindow"));
     resize(windowWidth, windowHeight);
     setFixedSize(windowWidth, windowHeight);
@@ -168,11 +178,15 @@ void MainWindow::widgetsBuild() {
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         cameraGroup->addButton(button);
         connect(button, &QPushButton::toggled, this, &MainWindow::slot_selectCamera);
+        connect(button, &QPushButton::customContextMenuRequested, this,
+                &MainWindow::slot_contextCamera);
         cameraButtons[k - 1] = button;
     }
 
-    panes << new PaneCamera(deviceSet, paneBox) << new PaneEptz(deviceSet, paneBox)
-          << new PaneSettings(deviceSet, paneBox);
+    paneCamera = new PaneCamera(deviceSet, paneBox);
+    paneEptz = new PaneEptz(deviceSet, paneBox);
+    paneSettings = new PaneSettings(deviceSet, paneBox);
+    panes << paneCamera << paneEptz << paneSettings;
     for (PaneBase* pane : qAsConst(panes)) {
         pane->setGeometry(0, 16, paneBox->width(), paneBox->height() - 69);
         pane->paneSetup();
@@ -336,7 +350,7 @@ void MainWindow::restartPnpTimer() {
     pnpTimer->start(500);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void MainWindow::done(int result) {
     QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }

@@ -7,6 +7,9 @@
 #include "panes/panebase.h"
 
 class DeviceSet;
+class PaneCamera;
+class PaneEptz;
+class PaneSettings;
 class QGroupBox;
 class QLabel;
 class QMessageBox;
@@ -32,6 +35,11 @@ public:
     void rescan();
     void showStatusDialog(int type);
     void statusLineUpdate();
+    void cmdZoom(int op);
+    // Recalls a camera memory and reads the camera back; nothing without an open camera.
+    void cameraPresetRecall(int index);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int selectedPane = 0;
 
@@ -40,6 +48,9 @@ signals:
     void sig_usbRescan();
 
 public slots:
+    void slot_about();
+    void slot_contextCamera(const QPoint& pt);
+    void slot_contextMainWindow(const QPoint& pt);
     void slot_deviceChanged();
     void slot_openFail();
     void slot_pnpRescan();
@@ -55,8 +66,11 @@ public slots:
     void slot_uiSyncTimer();
     void slot_updateTimer();
 
+    // Every way the dialog closes ends here, so each stores the window geometry.
+    void done(int result) override;
+
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void widgetsBuild();
@@ -80,6 +94,9 @@ private:
     QElapsedTimer warningClock;
     QGroupBox* paneBox = nullptr;
     QList<PaneBase*> panes;
+    PaneCamera* paneCamera = nullptr;
+    PaneEptz* paneEptz = nullptr;
+    PaneSettings* paneSettings = nullptr;
     QList<QPushButton*> paneButtons;
     QPushButton* powerButton = nullptr;
     QPushButton* cameraButtons[8] = {};

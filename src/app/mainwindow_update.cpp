@@ -106,7 +106,7 @@ void MainWindow::statusLineUpdate() {
 
     const QString gainText = valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5);
     const QString apertureText =
-        cachedValue(device, visca_auto_exp_mode, 3) == 13
+        cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright
             ? valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4)
             : valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3);
     labelTextSet(fstopGainLabel, QStringLiteral("%1/%2").arg(apertureText, gainText));
@@ -287,6 +287,9 @@ void MainWindow::showStatusDialog(int type) {
             label->setText(QStringLiteral("Reading settings from VellCam..."));
         } else if (type == 2) {
             label->setText(QStringLiteral("Restarting VellCam..."));
+        } else if (type == 3) {
+            label->setText(
+                QStringLiteral("VellControl %1").arg(QCoreApplication::applicationVersion()).trimmed());
         }
     }
     statusDialog->show();

@@ -192,9 +192,15 @@ void DeviceInterface::flipVSet(bool flipped) {
     viscaSet(this, visca_flipv, flipped ? 3 : 2, -1);
 }
 
+int DeviceInterface::storedZoomSpeed() {
+    // A value from elsewhere outside the camera's speeds would make the jog strip and the wire
+    // disagree.
+    return qBound(0, QSettings().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(), 7);
+}
+
 void DeviceInterface::devicePrefsLoad() {
     QSettings settings;
-    zoomSpeed = settings.value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt();
+    zoomSpeed = storedZoomSpeed();
     // Stored as a bool; an older integer value reads the same way (non-zero is true).
     deepScan = settings.value(QStringLiteral("prefs/deepScan"), 0).toBool();
 }

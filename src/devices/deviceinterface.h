@@ -43,6 +43,8 @@ public:
     void flipVSet(bool flipped);
 
     void devicePrefsLoad();
+    // The zoom speed of the settings, 0 to 7; each camera starts with it.
+    static int storedZoomSpeed();
     void devicePrefsSave();
 
     int deviceId() const { return m_deviceId; }

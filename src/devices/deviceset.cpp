@@ -103,6 +103,7 @@ void DeviceSet::queueInstall(DeviceInterface* device, bool open) {
 
 DeviceInterface* DeviceSet::createDevice(const PortDescription& port) {
     auto* device = new DeviceInterface(parent(), port);
+    device->zoomSpeed = DeviceInterface::storedZoomSpeed();
     connect(device, &DeviceInterface::sig_popNotify, this, &DeviceSet::slot_popNotify,
             Qt::QueuedConnection);
     return device;

@@ -1,13 +1,90 @@
 #include "panes/panebase.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "style/clock.h"
+#include "style/kezmenu.h"
+#include "widgets/jogcontroller.h"
+#include "widgets/segmentslider.h"
+
+namespace {
+
+constexpr int zoomCentre = 8192;
+constexpr uint64_t refreshFollowMs = 2400;
+constexpr uint64_t stopFollowMs = 600;
+
+const QString wideSheet = QStringLiteral(
+    "QPushButton{background-image: url(:/media/zoom_wide_icon.png);border:0;margin:0;padding:0;}"
+    "QPushButton:!checked{background-image: url(:/media/zoom_wide_icon.png);}"
+    "QPushButton:checked{background-image: url(:/media/zoom_wide_icon_press.png);}"
+    "QPushButton:pressed{background-image: url(:/media/zoom_wide_icon_hover.png);}");
+const QString greyText = QStringLiteral("color: rgb(146,146,146)");
+
+// The controller axis's last (speed, state, on), one for the whole program.
+struct ZoomVector {
+    int speed = 0;
+    int state = 0;
+    bool on = false;
+};
+ZoomVector lastZoomVector;
+
+int zoomKindOf(int dzoom) {
+    return dzoom == 2 ? 2 : dzoom == 4 ? 1 : 0;
+}
+
+QLabel* zoomLabel(QWidget* parent, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(x, y, 60, 16);
+    label->setStyleSheet(greyText);
+    return label;
+}
+
+void checkedSet(QPushButton* button, bool checked) {
+    if (button->isChecked() != checked) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(checked);
+    }
+}
+
+}  // namespace
+
 PaneBase::PaneBase(DeviceSet* deviceSet, QWidget* parent) : QWidget(parent), deviceSet(deviceSet) {}
+
+DeviceInterface* PaneBase::device() const {
+    return deviceSet->currentDevice();
+}
+
+int PaneBase::cameraValue(int id, int fallback, bool useCache) const {
+    int value = fallback;
+    device()->valueGet(id, value, useCache);
+    return value;
+}
 
 void PaneBase::paneSetup() {
     setContentsMargins(0, 0, 0, 0);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void PaneBase::paneRefresh(bool) {}
+void PaneBase::paneRefresh(bool useCache) {
+    if (zoomVariant == 0) {
+        return;
+    }
+    zoomModeApply(cameraValue(visca_dzoom, 3, useCache));
+    zoomPositionRefresh(useCache);
+    wideButton->setChecked(device()->zoomState == 1);
+    teleButton->setChecked(device()->zoomState == 2);
+    if (isVisible()) {
+        zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
+    }
+}
 
 void PaneBase::paneResync(ResyncType type) {
     if (type == ResyncAll) {
@@ -15,10 +92,275 @@ void PaneBase::paneResync(ResyncType type) {
     }
 }
 
-void PaneBase::paneUpdate() {}
+void PaneBase::paneUpdate() {
+    if (!isVisible()) {
+        return;
+    }
+    const int state = zoomVariant > 0 ? device()->zoomState : 0;
+    if (state != 0) {
+        const int position = zoomPositionRefresh(false);
+        // A camera may report a position past the end; the drive must stop there too.
+        if (state == 1 && position <= zoomSlider->minimum()) {
+            slot_zoomStartWide();
+            checkedSet(wideButton, false);
+        } else if (state == 2 && position >= zoomSlider->maximum()) {
+            slot_zoomStartTele();
+            checkedSet(teleButton, false);
+        }
+        return;
+    }
+    if (clockMilliseconds() < zoomFollowUntil) {
+        zoomPositionRefresh(false);
+    }
+}
 
 void PaneBase::prefsRead() {}
 
 void PaneBase::prefsWrite() {}
 
 void PaneBase::paneCommand(int) {}
+
+void PaneBase::zoomGroupCreate(int x, int y, QWidget* parent, int variant) {
+    zoomVariant = variant;
+    const bool regular = variant == 1;
+    const int size = regular ? 60 : 48;
+    QString sheet = wideSheet;
+    if (!regular) {
+        sheet.replace(QStringLiteral(".png"), QStringLiteral("_sm.png"));
+    }
+
+    auto zoomButtonMake = [&](const QString& name, int left, const QString& buttonSheet) {
+        auto* button = new QPushButton(parent);
+        button->setObjectName(name);
+        button->setGeometry(left, y, size, size);
+        button->setCheckable(true);
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        button->setToolTip(QStringLiteral("Zoom control group\nClick to toggle auto-zoom."));
+        button->setStyleSheet(buttonSheet);
+        return button;
+    };
+    wideButton = zoomButtonMake(QStringLiteral("wideButton"), x, sheet);
+
+    const int sliderLeft = x + (regular ? 83 : 66);
+    zoomSlider = new SegmentSlider(Qt::Horizontal, parent);
+    zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
+    zoomSlider->sliderKindSet(0);
+    zoomSlider->setValue(zoomCentre);
+    zoomSlider->setContextMenuPolicy(Qt::CustomContextMenu);
+    zoomSlider->setToolTip(QStringLiteral("Manual zoom control"));
+    zoomSlider->setGeometry(sliderLeft, y, 441, size);
+
+    teleButton = zoomButtonMake(QStringLiteral("teleButton"), sliderLeft + (regular ? 464 : 459),
+                                QString(sheet).replace(QStringLiteral("zoom_wide"),
+                                                       QStringLiteral("zoom_tele")));
+
+    const int labelTop = y + (regular ? 48 : 45);
+    zoomLabel(parent, QStringLiteral("Wide"), sliderLeft, labelTop);
+    teleLabel = zoomLabel(parent, QStringLiteral("Tele"), sliderLeft + 381, labelTop);
+    teleLabel->setObjectName(QStringLiteral("teleLabel"));
+    teleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    digitalLabel = zoomLabel(parent, QStringLiteral("Digital"), sliderLeft + 341, labelTop);
+    digitalLabel->setObjectName(QStringLiteral("digitalLabel"));
+    digitalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    digitalLabel->hide();
+    digitalRampIcon = new QLabel(parent);
+    digitalRampIcon->setGeometry(sliderLeft + 406, labelTop + 2, 35, 10);
+    digitalRampIcon->setPixmap(QPixmap(QStringLiteral(":/media/digital_ramp_icon.png")));
+    digitalRampIcon->setScaledContents(true);
+    digitalRampIcon->hide();
+
+    jogController = new JogController(parent);
+    jogController->setObjectName(QStringLiteral("jogController"));
+    jogController->setGeometry(sliderLeft + 38, y + 3, 364, 27);
+    jogController->setToolTip(QStringLiteral(
+        "Auto-zoom jog controller:\nClick or Drag to control zoom speed and direction"));
+    jogController->setVisible(regular);
+
+    connect(zoomSlider, &SegmentSlider::valueChanged, this, &PaneBase::slot_zoomValue);
+    connect(teleButton, &QPushButton::clicked, this, &PaneBase::slot_zoomStartTele);
+    connect(wideButton, &QPushButton::clicked, this, &PaneBase::slot_zoomStartWide);
+    connect(jogController, &JogController::jogStateChanged, this, &PaneBase::slot_zoomState);
+    for (QWidget* widget : {static_cast<QWidget*>(wideButton), static_cast<QWidget*>(teleButton),
+                            static_cast<QWidget*>(zoomSlider)}) {
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                &PaneBase::slot_zoomContextMenu);
+    }
+}
+
+void PaneBase::zoomModeApply(int dzoom) {
+    const int kind = zoomKindOf(dzoom);
+    {
+        const QSignalBlocker blocker(zoomSlider);
+        zoomSlider->sliderKindSet(kind);
+    }
+    digitalLabel->setVisible(kind != 0);
+    digitalRampIcon->setVisible(kind != 0);
+    teleLabel->setVisible(kind == 0);
+}
+
+int PaneBase::zoomPositionRefresh(bool useCache) {
+    const int position = cameraValue(visca_zoom_value, zoomCentre, useCache);
+    const QSignalBlocker blocker(zoomSlider);
+    zoomSlider->setValue(position);
+    return position;
+}
+
+void PaneBase::zoomAutoStop() {
+    DeviceInterface* camera = device();
+    const int state = camera->zoomState;
+    if (state != 1 && state != 2) {
+        return;
+    }
+    camera->zoomState = 0;
+    jogController->jogStateSet(0);
+    viscaSet(camera, visca_zoom_stop, 0, -1);
+    checkedSet(zoomButton(state), false);
+}
+
+QPushButton* PaneBase::zoomButton(int direction) const {
+    return direction == 1 ? wideButton : teleButton;
+}
+
+void PaneBase::slot_zoomValue(int val) {
+    if (device()->zoomState != 0) {
+        zoomAutoStop();
+    }
+    // The slider stops following the lens while the user holds it.
+    zoomFollowUntil = 0;
+    device()->queueSet(visca_zoom_value, val, -1);
+}
+
+void PaneBase::slot_dZoomMode(int bVal) {
+    viscaSet(device(), visca_dzoom, bVal, -1);
+    zoomPositionRefresh(false);
+}
+
+void PaneBase::slot_zoomSpeed(int val) {
+    DeviceInterface* camera = device();
+    camera->zoomSpeed = qBound(0, val, 7);
+    if (camera->zoomState == 1) {
+        viscaSet(camera, visca_zoom_wide_speed, camera->zoomSpeed, -1);
+    } else if (camera->zoomState == 2) {
+        viscaSet(camera, visca_zoom_tele_speed, camera->zoomSpeed, -1);
+    }
+}
+
+void PaneBase::zoomStart(int direction) {
+    DeviceInterface* camera = device();
+    const int speed = camera->zoomSpeed;
+    if (camera->zoomState == direction) {
+        camera->zoomState = 0;
+        jogController->jogStateSet(0);
+        viscaSet(camera, visca_zoom_stop, 0, -1);
+        zoomPositionRefresh(false);
+        return;
+    }
+    if (camera->zoomState == 0) {
+        zoomPositionRefresh(false);
+    } else {
+        zoomAutoStop();
+    }
+    viscaSet(camera, direction == 1 ? visca_zoom_wide_speed : visca_zoom_tele_speed, speed, -1);
+    camera->zoomState = direction;
+    jogController->jogStateSet(direction);
+}
+
+void PaneBase::slot_zoomStartTele() {
+    zoomStart(2);
+}
+
+void PaneBase::slot_zoomStartWide() {
+    zoomStart(1);
+}
+
+void PaneBase::zoomDrive(int speed, int direction) {
+    DeviceInterface* camera = device();
+    if (jogController->jogSpeed() != speed) {
+        const QSignalBlocker blocker(jogController);
+        jogController->jogSpeedSet(speed);
+    }
+    checkedSet(zoomButton(direction), true);
+    checkedSet(zoomButton(3 - direction), false);
+    zoomPositionRefresh(false);
+    viscaSet(camera, direction == 1 ? visca_zoom_wide_speed : visca_zoom_tele_speed, speed, -1);
+    camera->zoomState = direction;
+    jogController->jogStateSet(direction);
+}
+
+void PaneBase::slot_zoomState(int val, int zoomState) {
+    if (zoomState == 1 || zoomState == 2) {
+        zoomDrive(val, zoomState);
+        return;
+    }
+    if (zoomState != 0) {
+        return;
+    }
+    DeviceInterface* camera = device();
+    if (jogController->jogSpeed() != camera->zoomSpeed) {
+        const QSignalBlocker blocker(jogController);
+        jogController->jogSpeedSet(camera->zoomSpeed);
+    }
+    checkedSet(wideButton, false);
+    checkedSet(teleButton, false);
+    camera->zoomState = 0;
+    jogController->jogStateSet(0);
+    viscaSet(camera, visca_zoom_stop, 0, -1);
+    zoomPositionRefresh(false);
+    if (isVisible()) {
+        zoomFollowUntil = clockMilliseconds() + stopFollowMs;
+    }
+}
+
+void PaneBase::slot_zoomVector(double val, bool on) {
+    const int speed = std::abs(int(std::trunc(val * 7.99)));
+    const int state = !on ? 0 : val >= 0 ? 2 : 1;
+    if (speed != lastZoomVector.speed || state != lastZoomVector.state ||
+        on != lastZoomVector.on) {
+        slot_zoomState(speed, state);
+    }
+    lastZoomVector = {speed, state, on};
+}
+
+void PaneBase::zoomToggle(int direction) {
+    if (zoomVariant == 0) {
+        return;
+    }
+    zoomStart(direction);
+    checkedSet(zoomButton(direction), device()->zoomState == direction);
+}
+
+void PaneBase::zoomToggleTele() {
+    zoomToggle(2);
+}
+
+void PaneBase::zoomToggleWide() {
+    zoomToggle(1);
+}
+
+void PaneBase::slot_zoomContextMenu(QPoint pt) {
+    auto* from = qobject_cast<QWidget*>(sender());
+    const QPoint global = (from ? from : this)->mapToGlobal(pt);
+
+    KezMenu menu(this);
+    menu.addItem(QStringLiteral("Zoom Optical (12x)"), 0);
+    menu.addItem(QStringLiteral("Zoom Super (20x)"), 1);
+    menu.addItem(QStringLiteral("Zoom Optical+Digital (144x)"), 2);
+    menu.addSeparatorItem();
+    QAction* stabilizer = menu.addItem(QStringLiteral("Image Stabilizer"), 256);
+    menu.setCheckedByData(zoomSlider->sliderKind(), true);
+    const bool stabilizerOn = cameraValue(visca_cam_stabilizer, 3, true) == 2;
+    stabilizer->setChecked(stabilizerOn);
+
+    const QAction* chosen = menu.exec(global - QPoint(10, 10));
+    if (!chosen) {
+        return;
+    }
+    static constexpr int dzoomOfItem[3] = {3, 4, 2};
+    const int item = chosen->data().toInt();
+    if (item >= 0 && item < 3) {
+        slot_dZoomMode(dzoomOfItem[item]);
+        zoomModeApply(dzoomOfItem[item]);
+    } else if (item == 256) {
+        viscaSet(device(), visca_cam_stabilizer, stabilizerOn ? 3 : 2, -1);
+    }
+}

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QMetaType>
 #include <QWidget>
 
+#include <cstdint>
+
+class DeviceInterface;
 class DeviceSet;
+class JogController;
+class QLabel;
+class QPushButton;
+class SegmentSlider;
 
 // What a pane or the main window asks the window to bring back in line with the camera.
 enum ResyncType {
@@ -20,8 +28,11 @@ enum WarningType {
     WarningFocusAutoZoom = 0,
 };
 
-// Common base of the control panes: the life cycle the main window drives, and the two requests a
-// pane can make of the window.
+Q_DECLARE_METATYPE(ResyncType)
+Q_DECLARE_METATYPE(WarningType)
+
+// Common base of the control panes: the life cycle the main window drives, the two requests a
+// pane can make of the window, and the zoom group the Camera and ePTZ panes show.
 class PaneBase : public QWidget {
     Q_OBJECT
 public:
@@ -35,10 +46,50 @@ public:
     virtual void prefsWrite();
     virtual void paneCommand(int op);
 
+    // Variant 1 is the regular group, 2 the compact one.
+    void zoomGroupCreate(int x, int y, QWidget* parent, int variant);
+    void zoomModeApply(int dzoom);
+    // The position read, which may lie beyond the slider's range.
+    int zoomPositionRefresh(bool useCache);
+    void zoomAutoStop();
+    void zoomToggleTele();
+    void zoomToggleWide();
+
+public slots:
+    void slot_zoomValue(int val);
+    void slot_dZoomMode(int bVal);
+    void slot_zoomSpeed(int val);
+    void slot_zoomStartTele();
+    void slot_zoomStartWide();
+    void slot_zoomVector(double val, bool on);
+    void slot_zoomState(int val, int zoomState);
+    void slot_zoomContextMenu(QPoint pt);
+
 signals:
     void sig_resync(ResyncType refreshType);
     void sig_postWarning(WarningType refreshType);
 
 protected:
+    DeviceInterface* device() const;
+    // The camera's value, or the fallback when it cannot be read.
+    int cameraValue(int id, int fallback, bool useCache) const;
+
     DeviceSet* deviceSet;
+
+private:
+    // Direction 1 is wide, 2 tele.
+    void zoomStart(int direction);
+    void zoomDrive(int speed, int direction);
+    QPushButton* zoomButton(int direction) const;
+    void zoomToggle(int direction);
+
+    int zoomVariant = 0;
+    SegmentSlider* zoomSlider = nullptr;
+    QPushButton* wideButton = nullptr;
+    QPushButton* teleButton = nullptr;
+    QLabel* digitalLabel = nullptr;
+    QLabel* digitalRampIcon = nullptr;
+    QLabel* teleLabel = nullptr;
+    JogController* jogController = nullptr;
+    uint64_t zoomFollowUntil = 0;
 };

@@ -6,4 +6,6 @@ class PaneEptz : public PaneBase {
     Q_OBJECT
 public:
     PaneEptz(DeviceSet* deviceSet, QWidget* parent);
+
+    void paneSetup() override;
 };

@@ -13,7 +13,7 @@ int irisIndexOf(int v) {
 }
 
 int brightIndexOf(int v) {
-    return qBound(4, v, 32) - 4;
+    return qBound(4, v, brightPositionMax + 4) - 4;
 }
 
 int focusPositionOf(int v) {
@@ -21,9 +21,26 @@ int focusPositionOf(int v) {
 }
 
 int gainIndexOf(int v) {
-    return qBound(1, v, 12) - 1;
+    return qBound(1, v, gainPositionMax + 1) - 1;
 }
 
 QString shutterTextOf(int v) {
     return QString::fromLatin1(shutterTable[qBound(0, v, int(shutterTable.size()) - 1)].text);
+}
+
+int irisValueOf(int position) {
+    return irisTable[qBound(0, position, int(irisTable.size()) - 1)];
+}
+
+int brightValueOf(int position) {
+    const int p = qBound(0, position, brightPositionMax);
+    return p == 0 ? 0 : p + 4;
+}
+
+int gainValueOf(int position) {
+    return qBound(0, position, gainPositionMax) + 1;
+}
+
+int focusValueOf(int position) {
+    return focusPositionMax - qBound(0, position, focusPositionMax);
 }

@@ -7,6 +7,15 @@
 // Camera values and the positions of the controls that show them. Pure functions over constant
 // tables, safe from any thread.
 
+// Exposure modes, the values of the camera's exposure mode message.
+enum ExposureMode {
+    aeModeFullAuto = 0,
+    aeModeManual = 3,
+    aeModeShutterPriority = 10,
+    aeModeAperturePriority = 11,
+    aeModeBright = 13,
+};
+
 // Aperture slider position (0 to 13) to the camera's iris value.
 inline constexpr std::array<int, 14> irisTable = {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
@@ -26,8 +35,23 @@ inline constexpr std::array<ShutterEntry, 22> shutterTable = {{
 // Largest focus slider position; the slider runs opposite to the camera's focus value.
 inline constexpr int focusPositionMax = 57344;
 
+// Camera value to control position.
 int irisIndexOf(int v);
 int brightIndexOf(int v);
 int focusPositionOf(int v);
 int gainIndexOf(int v);
 QString shutterTextOf(int v);
+
+// Control position to camera value; positions outside a control's range are clamped first.
+int irisValueOf(int position);
+// Position 0 closes down fully; the camera's bright steps 1 to 4 are not used.
+int brightValueOf(int position);
+int gainValueOf(int position);
+int focusValueOf(int position);
+
+// The focus-automatic switch: on is the camera's automatic mode; off is sent as the camera's
+// automatic/manual toggle code.
+inline constexpr int focusAutoOnValue = 2;
+inline constexpr int focusAutoToggleValue = 16;
+inline constexpr int brightPositionMax = 28;
+inline constexpr int gainPositionMax = 11;

@@ -1,0 +1,226 @@
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/applog.h"
+#include "app/mainwindow.h"
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "panes/paneeptz.h"
+#include "style/kezmenu.h"
+
+namespace {
+
+constexpr int zoomStepTele = 303;
+constexpr int zoomStepWide = 304;
+constexpr int zoomStop = 305;
+constexpr int exposureDown = 306;
+constexpr int exposureUp = 307;
+// The camera's default memory, kept apart from the sixteen preset memories.
+constexpr int defaultMemory = 127;
+
+const QUrl makerPage(QStringLiteral("https://www.kez.com/"));
+
+enum MenuEntry {
+    MenuRescan = 0,
+    MenuDeepRescan = 1,
+    MenuRefresh = 2,
+    MenuLensInit = 3,
+    MenuSetDefault = 4,
+    MenuRecallDefault = 5,
+    MenuFactoryDefault = 8,
+    MenuAbout = 9,
+};
+
+}  // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !paneCamera) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // Dialogs and menus of their own (naming a preset, choosing a file) need these keys.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool repeat = key->isAutoRepeat();
+    const int code = key->key();
+    if (code == Qt::Key_Space) {
+        if (!repeat) {
+            paneCamera->slot_focusAutoPush(press);
+        }
+        return true;
+    }
+    const bool arrow = code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up ||
+                       code == Qt::Key_Down;
+    if (!arrow || !press) {
+        return QDialog::eventFilter(watched, event);
+    }
+    if (repeat) {
+        return true;
+    }
+    if (code == Qt::Key_Left) {
+        cmdZoom(zoomStepWide);
+    } else if (code == Qt::Key_Right) {
+        cmdZoom(zoomStepTele);
+    } else {
+        paneCamera->paneCommand(code == Qt::Key_Up ? exposureUp : exposureDown);
+    }
+    return true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            panes[selectedPane]->zoomToggleTele();
+            return;
+        case Qt::Key_Minus:
+        case Qt::Key_hyphen:
+            panes[selectedPane]->zoomToggleWide();
+            return;
+        case Qt::Key_J:
+            cmdZoom(zoomStepWide);
+            return;
+        case Qt::Key_K:
+            cmdZoom(zoomStop);
+            return;
+        case Qt::Key_L:
+            cmdZoom(zoomStepTele);
+            return;
+        // A dialog would take these as "press the default button" or "close the program".
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void MainWindow::cmdZoom(int op) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    int state = device->zoomState;
+    int speed = 0;
+    if (state == 1 || state == 2) {
+        speed = device->zoomSpeed;
+        device->valueGet(state == 2 ? visca_zoom_tele_speed : visca_zoom_wide_speed, speed, true);
+    }
+    // Steps towards the running direction speed up; steps against it slow down, then stop.
+    auto step = [&](int towards) {
+        if (state == towards) {
+            speed = qMin(speed + 1, 7);
+        } else if (state == 0) {
+            state = towards;
+            speed = 0;
+        } else if (speed == 0) {
+            state = 0;
+        } else {
+            speed = qBound(0, speed - 1, 7);
+        }
+    };
+    switch (op) {
+        case zoomStepTele:
+            step(2);
+            break;
+        case zoomStepWide:
+            step(1);
+            break;
+        case zoomStop:
+            state = 0;
+            speed = 0;
+            break;
+        default:
+            qCDebug(lcApp) << "cmdZoom - unsupported op" << op;
+            return;
+    }
+    PaneBase* target = selectedPane == 1 ? static_cast<PaneBase*>(paneEptz) : paneCamera;
+    target->slot_zoomState(speed, state);
+}
+
+void MainWindow::cameraPresetRecall(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    // Without a camera no reload would ever come to close the status dialog.
+    if (!device->isOpen()) {
+        return;
+    }
+    showStatusDialog(1);
+    device->queueSet(visca_mem_recall, index, -1);
+    QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
+    QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
+}
+
+void MainWindow::slot_contextMainWindow(const QPoint& pt) {
+    KezMenu menu(this);
+    menu.addItem(QStringLiteral("Rescan for VellCams"), MenuRescan);
+    menu.addItem(QStringLiteral("Use Deep Rescan"), MenuDeepRescan);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("Refresh UI Controls"), MenuRefresh);
+    menu.addItem(QStringLiteral("Lens Initialize"), MenuLensInit);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("Set Default"), MenuSetDefault);
+    menu.addItem(QStringLiteral("Recall Default"), MenuRecallDefault);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("KEZ Factory Default"), MenuFactoryDefault);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("About..."), MenuAbout);
+    menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
+
+    const QAction* chosen = menu.exec(mapToGlobal(pt) - QPoint(10, 10));
+    if (!chosen) {
+        return;
+    }
+    const int entry = chosen->data().toInt();
+    DeviceInterface* device = deviceSet->currentDevice();
+    // The camera commands mean nothing to the placeholder of an empty slot.
+    if (entry >= MenuLensInit && entry <= MenuFactoryDefault && !device->isOpen()) {
+        return;
+    }
+    switch (entry) {
+        case MenuRescan:
+            restartPnpTimer();
+            break;
+        case MenuDeepRescan:
+            DeviceInterface::deepScan = !DeviceInterface::deepScan;
+            break;
+        case MenuRefresh:
+            uiSync(false);
+            break;
+        case MenuLensInit:
+            device->queueSet(visca_lens_init, 0, -1);
+            QTimer::singleShot(3000, this, &MainWindow::slot_uiSyncTimer);
+            break;
+        case MenuSetDefault:
+            device->queueSet(visca_mem_set, defaultMemory, -1);
+            break;
+        case MenuRecallDefault:
+            cameraPresetRecall(defaultMemory);
+            break;
+        case MenuFactoryDefault:
+            factoryDefaultPending = true;
+            viscaSet(device, visca_mem_reset, defaultMemory, -1);
+            cameraPresetRecall(defaultMemory);
+            break;
+        case MenuAbout:
+            showStatusDialog(3);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::slot_contextCamera(const QPoint& pt) {
+    qCDebug(lcApp) << "slot_contextCamera" << pt;
+}
+
+void MainWindow::slot_about() {
+    QDesktopServices::openUrl(makerPage);
+    qCDebug(lcApp) << "slot_about";
+}

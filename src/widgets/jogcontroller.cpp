@@ -1,0 +1,113 @@
+#include "widgets/jogcontroller.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace {
+constexpr int arrowCount = 8;
+constexpr int arrowPitch = 13;
+constexpr int arrowGap = 11;
+constexpr int arrowTop = 5;
+// A release this long after the press makes the press momentary.
+constexpr uint32_t holdMilliseconds = 250;
+}  // namespace
+
+JogController::JogController(QWidget* parent)
+    : QWidget(parent),
+      m_pressClock(0),
+      m_centreOff(QStringLiteral(":/media/zoom_arrow_icon_off.png")),
+      m_centreOn(QStringLiteral(":/media/zoom_arrow_icon_on.png")),
+      m_leftOff(QStringLiteral(":/media/zoom_arrow_left_off.png")),
+      m_leftOn(QStringLiteral(":/media/zoom_arrow_left_on.png")),
+      m_rightOff(QStringLiteral(":/media/zoom_arrow_right_off.png")),
+      m_rightOn(QStringLiteral(":/media/zoom_arrow_right_on.png")) {}
+
+void JogController::jogSpeedSet(int val) {
+    val = qBound(0, val, arrowCount - 1);
+    if (val == m_jogSpeed) {
+        return;
+    }
+    m_jogSpeed = val;
+    emit jogStateChanged(m_jogSpeed, m_jogState);
+    update();
+}
+
+void JogController::jogStateSet(int zoomState) {
+    if (zoomState == m_jogState) {
+        return;
+    }
+    m_jogState = zoomState;
+    emit jogStateChanged(m_jogSpeed, m_jogState);
+    update();
+}
+
+int JogController::rightArrowLeft(int i) const {
+    return width() / 2 + arrowGap + arrowPitch * i;
+}
+
+int JogController::leftArrowLeft(int i) const {
+    return width() / 2 - arrowPitch - arrowPitch * i - m_leftOff.width();
+}
+
+QPair<int, int> JogController::hitTest(int x) const {
+    const int b = x - width() / 2;
+    if (std::abs(b) < m_centreOff.width() / 2) {
+        return {0, 0};
+    }
+    const int arrowW = m_leftOff.width();
+    for (int k = 0; k < arrowCount - 1; ++k) {
+        if (b >= 0 ? x < rightArrowLeft(k) + arrowW : x > leftArrowLeft(k)) {
+            return {k, b >= 0 ? 2 : 1};
+        }
+    }
+    return {arrowCount - 1, b >= 0 ? 2 : 1};
+}
+
+void JogController::hitApply(int x) {
+    const QPair<int, int> hit = hitTest(x);
+    if (hit.first == m_jogSpeed && hit.second == m_jogState) {
+        return;
+    }
+    m_jogSpeed = hit.first;
+    m_jogState = hit.second;
+    emit jogStateChanged(m_jogSpeed, m_jogState);
+    update();
+}
+
+void JogController::mousePressEvent(QMouseEvent* event) {
+    m_pressClock.start();
+    hitApply(event->pos().x());
+    QWidget::mousePressEvent(event);
+}
+
+void JogController::mouseMoveEvent(QMouseEvent* event) {
+    hitApply(event->pos().x());
+    QWidget::mouseMoveEvent(event);
+}
+
+void JogController::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_pressClock.elapsed() >= holdMilliseconds) {
+        m_jogSpeed = 0;
+        m_jogState = 0;
+        emit jogStateChanged(0, 0);
+        update();
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    hitApply(event->pos().x());
+}
+
+void JogController::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap((width() - m_centreOff.width()) / 2, 0,
+                       m_jogState != 0 ? m_centreOn : m_centreOff);
+    for (int i = 0; i < arrowCount; ++i) {
+        const bool lit = i <= m_jogSpeed;
+        painter.drawPixmap(rightArrowLeft(i), arrowTop,
+                           m_jogState == 2 && lit ? m_rightOn : m_rightOff);
+        painter.drawPixmap(leftArrowLeft(i), arrowTop,
+                           m_jogState == 1 && lit ? m_leftOn : m_leftOff);
+    }
+}
