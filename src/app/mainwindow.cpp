@@ -56,6 +56,8 @@ QPushButton* flatCheckableButton(QWidget* parent, const QString& name) {
 MainWindow::MainWindow() : QDialog(nullptr) {
     updateTimer = new QTimer(this);
     pnpTimer = new QTimer(this);
+    updateTimer->setObjectName(QStringLiteral("updateTimer"));
+    pnpTimer->setObjectName(QStringLiteral("pnpTimer"));
     setWindowTitle(QStringLiteral("KEZ VellControl"));
     setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

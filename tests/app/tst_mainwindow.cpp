@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/mainwindow.h"
+#include "windowrig.h"
 #include "app/scanprogressdialog.h"
 #include "app/usbnotifier.h"
 #include "devices/cameramessages.h"
@@ -47,24 +47,6 @@ int logCount(const QString& prefix) {
         n += line.startsWith(prefix) ? 1 : 0;
     }
     return n;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-vellsim::Options camera(int camId, const char* name) {
-    vellsim::Options options;
-    options.camId = camId;
-    options.name = name;
-    return options;
 }
 
 // Opens seen by a camera: every open starts with the broadcast address set.
@@ -107,19 +89,16 @@ private slots:
     void panePreferenceRestored();
 
 private:
-    // Cameras on pseudo-terminals reached through links in a temporary folder; extra paths name
-    // ports where no camera answers.
     void windowStart(const std::vector<vellsim::Options>& cameras,
-                     const QStringList& missingPorts = {});
-    bool connected() const;
-    QPushButton* slotButton(int k) const;
-    QLabel* label(const char* name) const;
-    DeviceSet* deviceSet() const { return window->findChild<DeviceSet*>(); }
+                     const QStringList& missingPorts = {}) {
+        QVERIFY(rig->start(cameras, missingPorts));
+    }
+    bool connected() const { return rig->connected(); }
+    QPushButton* slotButton(int k) const { return rig->slotButton(k); }
+    QLabel* label(const char* name) const { return rig->label(name); }
+    DeviceSet* deviceSet() const { return rig->deviceSet(); }
 
-    std::unique_ptr<QTemporaryDir> linkDir;
-    std::vector<std::unique_ptr<vellsim::SimCamera>> cameras;
-    std::unique_ptr<MainWindow> window;
-    int portScans = 0;
+    std::unique_ptr<WindowRig> rig;
 };
 
 void TestMainWindow::initTestCase() {
@@ -131,62 +110,26 @@ void TestMainWindow::initTestCase() {
 void TestMainWindow::init() {
     QSettings().clear();
     logClear();
-    linkDir = std::make_unique<QTemporaryDir>();
+    rig = std::make_unique<WindowRig>();
 }
 
 void TestMainWindow::cleanup() {
-    window.reset();
-    cameras.clear();
-    linkDir.reset();
-}
-
-void TestMainWindow::windowStart(const std::vector<vellsim::Options>& options,
-                                 const QStringList& missingPorts) {
-    QStringList ports;
-    for (size_t i = 0; i < options.size(); ++i) {
-        vellsim::Options o = options[i];
-        o.linkPath = linkDir->filePath(QStringLiteral("cam%1").arg(i)).toStdString();
-        auto camera = std::make_unique<vellsim::SimCamera>(o);
-        std::string error;
-        QVERIFY2(camera->start(&error), error.c_str());
-        ports << QString::fromStdString(camera->portPath());
-        cameras.push_back(std::move(camera));
-    }
-    QSettings().setValue(QStringLiteral("prefs/extraPorts"), ports + missingPorts);
-    window = std::make_unique<MainWindow>();
-    // Only the cameras of the test, never the machine's own serial ports.
-    deviceSet()->setSystemPorts([this] {
-        ++portScans;
-        return PortList();
-    });
-}
-
-bool TestMainWindow::connected() const {
-    return slotButton(1)->isVisible() && !window->findChild<ScanProgressDialog*>() &&
-           !deviceSet()->installPending();
-}
-
-QPushButton* TestMainWindow::slotButton(int k) const {
-    return window->findChild<QPushButton*>(QStringLiteral("cameraButton%1").arg(k));
-}
-
-QLabel* TestMainWindow::label(const char* name) const {
-    return window->findChild<QLabel*>(QString::fromLatin1(name));
+    rig.reset();
 }
 
 void TestMainWindow::startsWaitingThenConnects() {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    windowStart({camera(0, "CamA")});
+    windowStart({simCamera(0, "CamA")});
 
     QVERIFY(label("heroLabel")->isVisible());
     QVERIFY(label("connectLabel")->isVisible());
     QVERIFY(!slotButton(1)->isVisible());
-    QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("powerButton"))->isEnabled());
-    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("paneButton0"))->isChecked());
-    QCOMPARE(window->size(), QSize(762, 572));
+    QVERIFY(!rig->window->findChild<QPushButton*>(QStringLiteral("powerButton"))->isEnabled());
+    QVERIFY(rig->window->findChild<QPushButton*>(QStringLiteral("paneButton0"))->isChecked());
+    QCOMPARE(rig->window->size(), QSize(762, 572));
 
-    QVERIFY(waitUntil([&] { return window->findChild<ScanProgressDialog*>() != nullptr; }, 3000));
+    QVERIFY(waitUntil([&] { return rig->window->findChild<ScanProgressDialog*>() != nullptr; }, 3000));
     QVERIFY2(sinceStart.elapsed() >= 450,
              qPrintable(QStringLiteral("first scan after %1 ms").arg(sinceStart.elapsed())));
 
@@ -194,14 +137,14 @@ void TestMainWindow::startsWaitingThenConnects() {
     QVERIFY(!label("heroLabel")->isVisible());
     QVERIFY(!label("connectLabel")->isVisible());
     QVERIFY(label("joystickLabel")->isVisible());
-    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("powerButton"))->isEnabled());
+    QVERIFY(rig->window->findChild<QPushButton*>(QStringLiteral("powerButton"))->isEnabled());
     QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
     QVERIFY(slotButton(1)->isChecked());
 }
 
 void TestMainWindow::slotButtonsFollowTheSet() {
-    const QString missing = linkDir->filePath(QStringLiteral("gone"));
-    windowStart({camera(1, "CamA"), camera(4, "CamB")}, {missing});
+    const QString missing = rig->path(QStringLiteral("gone"));
+    windowStart({simCamera(1, "CamA"), simCamera(4, "CamB")}, {missing});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
 
     struct Expect {
@@ -238,8 +181,8 @@ void TestMainWindow::slotButtonsFollowTheSet() {
 }
 
 void TestMainWindow::failureBoxDoesNotStack() {
-    const QString missing = linkDir->filePath(QStringLiteral("gone"));
-    windowStart({camera(0, "CamA")}, {missing});
+    const QString missing = rig->path(QStringLiteral("gone"));
+    windowStart({simCamera(0, "CamA")}, {missing});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     QVERIFY(slotButton(2)->isEnabled());
 
@@ -254,8 +197,8 @@ void TestMainWindow::failureBoxDoesNotStack() {
         driver.stop();
         boxTitle = box->windowTitle();
         // A second failure while the box is open must not open another one.
-        window->slot_openFail();
-        boxesSeen = window->findChildren<QMessageBox*>().size();
+        rig->window->slot_openFail();
+        boxesSeen = rig->window->findChildren<QMessageBox*>().size();
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("Rescan")) {
                 button->click();
@@ -268,7 +211,7 @@ void TestMainWindow::failureBoxDoesNotStack() {
     QVERIFY(waitUntil([&] { return !boxTitle.isEmpty(); }, 3000));
     QCOMPARE(boxTitle, QStringLiteral("Serial Connection Failed"));
     QCOMPARE(boxesSeen, 1);
-    QVERIFY(waitUntil([&] { return window->findChildren<QMessageBox*>().isEmpty(); }, 1000));
+    QVERIFY(waitUntil([&] { return rig->window->findChildren<QMessageBox*>().isEmpty(); }, 1000));
     QVERIFY2(waitUntil([&] { return logCount(QStringLiteral("sig_usbRescan")) == 1; }, 3000),
              "\"Rescan\" in the box starts a rescan");
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
@@ -317,7 +260,7 @@ void TestMainWindow::statusLine_data() {
 void TestMainWindow::statusLine() {
     QFETCH(QVariantMap, values);
     QFETCH(QStringList, texts);
-    windowStart({camera(0, "CamA")});
+    windowStart({simCamera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
 
     DeviceInterface* device = deviceSet()->currentDevice();
@@ -325,7 +268,7 @@ void TestMainWindow::statusLine() {
         device->cacheInvalidate();
     } else {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            cameras[0]->setValue(it.key().toStdString(), it.value().toInt());
+            rig->camera(0).setValue(it.key().toStdString(), it.value().toInt());
         }
         device->cacheRefresh();
     }
@@ -345,12 +288,12 @@ void TestMainWindow::warningExpiresAfterLastPost() {
     QVERIFY(!warning->isVisible());
 
     QElapsedTimer sinceLastPost;
-    window->slot_postWarning(WarningFocusAutoZoom);
+    rig->window->slot_postWarning(WarningFocusAutoZoom);
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(),
              QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
-    QTimer::singleShot(1500, window.get(), [&] {
-        window->slot_postWarning(WarningFocusAutoZoom);
+    QTimer::singleShot(1500, rig->window.get(), [&] {
+        rig->window->slot_postWarning(WarningFocusAutoZoom);
         sinceLastPost.start();
     });
     QVERIFY(waitUntil([&] { return sinceLastPost.isValid() && !warning->isVisible(); }, 8000));
@@ -369,21 +312,21 @@ void TestMainWindow::rescan_data() {
 void TestMainWindow::rescan() {
     QFETCH(bool, nested);
     QFETCH(int, passes);
-    windowStart({camera(0, "CamA")});
+    windowStart({simCamera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     logClear();
-    portScans = 0;
+    rig->portScans = 0;
 
     if (nested) {
         // Runs inside the outer rescan, from the events it lets through.
-        QTimer::singleShot(0, window.get(), &MainWindow::slot_pnpRescan);
+        QTimer::singleShot(0, rig->window.get(), &MainWindow::slot_pnpRescan);
     }
-    window->rescan();
+    rig->window->rescan();
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
 
     QCOMPARE(logCount(QStringLiteral("sig_usbRescan")), 1);
     QCOMPARE(logCount(QStringLiteral("-- rescan-BUMP ")), nested ? 1 : 0);
-    QCOMPARE(portScans, passes);
+    QCOMPARE(rig->portScans, passes);
     QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
 }
 
@@ -400,12 +343,12 @@ void TestMainWindow::cameraIdResync() {
     QFETCH(int, newId);
     QFETCH(int, slot);
     QFETCH(int, cameraId);
-    windowStart({camera(0, "CamA")});
+    windowStart({simCamera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     DeviceInterface* device = deviceSet()->currentDevice();
 
     QCOMPARE(viscaSet(device, visca_cam_id, newId, -1), 0);
-    emit window->sig_resync(ResyncCameraId);
+    emit rig->window->sig_resync(ResyncCameraId);
 
     QCOMPARE(deviceSet()->selectedSlot(), slot);
     QCOMPARE(deviceSet()->currentDevice(), device);
@@ -415,17 +358,17 @@ void TestMainWindow::cameraIdResync() {
         QCOMPARE(slotButton(1)->text(), QString());
         QVERIFY(!slotButton(1)->isEnabled());
     }
-    QTRY_COMPARE(cameras[0]->value(vellsim::key::camId), cameraId);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::camId), cameraId);
 }
 
 void TestMainWindow::nameResyncRenamesSlot() {
-    windowStart({camera(0, "CamA"), camera(1, "CamB")});
+    windowStart({simCamera(0, "CamA"), simCamera(1, "CamB")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     slotButton(2)->click();
     deviceSet()->currentDevice()->deviceNameSet(QStringLiteral("Stage"));
     QCOMPARE(slotButton(2)->text(), QStringLiteral("CamB"));
 
-    emit window->sig_resync(ResyncName);
+    emit rig->window->sig_resync(ResyncName);
     QCOMPARE(slotButton(2)->text(), QStringLiteral("Stage"));
     QCOMPARE(slotButton(2)->toolTip(), QStringLiteral("Slot 2: Select Camera \"Stage\""));
     QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
@@ -440,16 +383,16 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn_data() {
 
 void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
     QFETCH(bool, on);
-    vellsim::Options options = camera(0, "CamA");
+    vellsim::Options options = simCamera(0, "CamA");
     windowStart({options});
-    cameras[0]->setValue(vellsim::key::power, on ? 3 : 2);
+    rig->camera(0).setValue(vellsim::key::power, on ? 3 : 2);
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    auto* power = window->findChild<QPushButton*>(QStringLiteral("powerButton"));
+    auto* power = rig->window->findChild<QPushButton*>(QStringLiteral("powerButton"));
     QCOMPARE(power->isChecked(), !on);
-    cameras[0]->clearReceived();
+    rig->camera(0).clearReceived();
     const std::vector<uint8_t> powerInquiry{0x81, 0x09, 0x04, 0x00, 0xFF};
     auto inquiries = [&] {
-        const auto packets = cameras[0]->received();
+        const auto packets = rig->camera(0).received();
         return std::count(packets.begin(), packets.end(), powerInquiry);
     };
 
@@ -457,7 +400,7 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
     sinceClick.start();
     power->click();
     QCOMPARE(power->isChecked(), on);
-    QCOMPARE(cameras[0]->value(vellsim::key::power), on ? 2 : 3);
+    QCOMPARE(rig->camera(0).value(vellsim::key::power), on ? 2 : 3);
     // Switching on reads the camera back once, two seconds later; switching off never does.
     const bool readBack = waitUntil([&] { return inquiries() > 0; }, 3000);
     QCOMPARE(readBack, on);
@@ -469,22 +412,22 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
 }
 
 void TestMainWindow::restartReloadsCamera() {
-    vellsim::Options options = camera(0, "CamA");
+    vellsim::Options options = simCamera(0, "CamA");
     options.restartSilenceMs = 500;
     windowStart({options});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    cameras[0]->clearReceived();
+    rig->camera(0).clearReceived();
 
     QElapsedTimer sinceRestart;
     sinceRestart.start();
-    emit window->sig_resync(ResyncRestart);
-    auto* dialog = window->findChild<ScanProgressDialog*>();
+    emit rig->window->sig_resync(ResyncRestart);
+    auto* dialog = rig->window->findChild<ScanProgressDialog*>();
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("textLabel"))->text(),
              QStringLiteral("Restarting VellCam..."));
-    QCOMPARE(cameras[0]->value(vellsim::key::restartCount), 1);
+    QCOMPARE(rig->camera(0).value(vellsim::key::restartCount), 1);
 
-    QVERIFY(waitUntil([&] { return opensSeen(*cameras[0]) == 1; }, 8000));
+    QVERIFY(waitUntil([&] { return opensSeen(rig->camera(0)) == 1; }, 8000));
     // Coarse timers may fire up to 5% early.
     QVERIFY2(sinceRestart.elapsed() >= 4700,
              qPrintable(QStringLiteral("reloaded after %1 ms").arg(sinceRestart.elapsed())));
@@ -493,10 +436,10 @@ void TestMainWindow::restartReloadsCamera() {
 }
 
 void TestMainWindow::usbBurstGivesOneRescan() {
-    windowStart({camera(0, "CamA")});
+    windowStart({simCamera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     logClear();
-    auto* notifier = window->findChild<UsbNotifier*>();
+    auto* notifier = rig->window->findChild<UsbNotifier*>();
     QVERIFY(notifier);
 
     QElapsedTimer sinceLastEvent;
@@ -512,7 +455,7 @@ void TestMainWindow::usbBurstGivesOneRescan() {
         qPrintable(
             QStringLiteral("rescan %1 ms after the last event").arg(sinceLastEvent.elapsed())));
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    for (QTimer* timer : window->findChildren<QTimer*>()) {
+    for (QTimer* timer : rig->window->findChildren<QTimer*>()) {
         QVERIFY2(!(timer->isSingleShot() && timer->isActive()), "a second rescan is waiting");
     }
     QCOMPARE(logCount(QStringLiteral("sig_usbRescan")), 1);
@@ -527,12 +470,12 @@ void TestMainWindow::unpluggedCameraComesBack_data() {
 
 void TestMainWindow::unpluggedCameraComesBack() {
     QFETCH(bool, usbEvent);
-    windowStart({camera(2, "CamA")});
+    windowStart({simCamera(2, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     QCOMPARE(slotButton(3)->text(), QStringLiteral("CamA"));
-    auto* notifier = window->findChild<UsbNotifier*>();
+    auto* notifier = rig->window->findChild<UsbNotifier*>();
 
-    cameras[0]->unplug();
+    rig->camera(0).unplug();
     if (usbEvent) {
         emit notifier->sig_usbDeviceChanged();
     }
@@ -544,7 +487,7 @@ void TestMainWindow::unpluggedCameraComesBack() {
         10000));
 
     std::string error;
-    QVERIFY2(cameras[0]->plugIn(&error), error.c_str());
+    QVERIFY2(rig->camera(0).plugIn(&error), error.c_str());
     if (usbEvent) {
         emit notifier->sig_usbDeviceChanged();
     }
@@ -576,26 +519,26 @@ void TestMainWindow::panePreferenceRestored() {
         QSettings().setValue(QStringLiteral("prefs/selected_pane"), stored);
     }
     windowStart({});
-    const QList<PaneBase*> panes = window->findChildren<PaneBase*>();
+    const QList<PaneBase*> panes = rig->window->findChildren<PaneBase*>();
     QCOMPARE(panes.size(), 3);
     for (int j = 0; j < 3; ++j) {
         QCOMPARE(!panes[j]->isHidden(), j == shown);
         QCOMPARE(
-            window->findChild<QPushButton*>(QStringLiteral("paneButton%1").arg(j))->isChecked(),
+            rig->window->findChild<QPushButton*>(QStringLiteral("paneButton%1").arg(j))->isChecked(),
             j == shown);
     }
-    QCOMPARE(window->selectedPane, shown);
+    QCOMPARE(rig->window->selectedPane, shown);
 
-    // The choice and the geometry survive a restart of the window.
-    window->slot_selectPaneSettings();
-    window->move(40, 30);
-    const QRect geometry = window->geometry();
-    window->close();
-    window.reset();
-    window = std::make_unique<MainWindow>();
+    // The choice and the geometry survive a restart of the rig->window.
+    rig->window->slot_selectPaneSettings();
+    rig->window->move(40, 30);
+    const QRect geometry = rig->window->geometry();
+    rig->window->close();
+    rig->window.reset();
+    rig->window = std::make_unique<MainWindow>();
     deviceSet()->setSystemPorts([] { return PortList(); });
-    QCOMPARE(window->selectedPane, 2);
-    QCOMPARE(window->geometry(), geometry);
+    QCOMPARE(rig->window->selectedPane, 2);
+    QCOMPARE(rig->window->geometry(), geometry);
 }
 
 QTEST_MAIN(TestMainWindow)

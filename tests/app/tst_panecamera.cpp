@@ -1,0 +1,347 @@
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "style/kezcombobox.h"
+#include "vellcam-sim/simstate.h"
+#include "widgets/segmentslider.h"
+#include "windowrig.h"
+
+namespace {
+
+const QString aeModeHead = QStringLiteral("04 39 ");
+
+}  // namespace
+
+class TestPaneCamera : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refreshShowsCameraValues();
+    void placeholderShowsDefaults();
+    void modeButtons_data();
+    void modeButtons();
+    void autoApertureRestoresSavedMode_data();
+    void autoApertureRestoresSavedMode();
+    void unknownCameraModeBecomesManual();
+    void brightToManualSendsNoAperture();
+    void controlsSendTheirValues_data();
+    void controlsSendTheirValues();
+    void holdToAutofocus_data();
+    void holdToAutofocus();
+    void focusRefusedWhileZooming();
+    void exposureKeysStepApertureAndGain();
+    void controllerSlotsDivideTheirRate();
+
+private:
+    // One camera with these values, connected and with its wire cleared.
+    void cameraStart(const std::map<std::string, int>& values);
+    PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
+    template <typename T>
+    T* control(const char* name) const {
+        return pane()->findChild<T*>(QString::fromLatin1(name));
+    }
+    QPushButton* button(const char* name) const { return control<QPushButton>(name); }
+    SegmentSlider* slider(const char* name) const { return control<SegmentSlider>(name); }
+
+    std::unique_ptr<WindowRig> rig;
+};
+
+void TestPaneCamera::initTestCase() {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
+    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+}
+
+void TestPaneCamera::init() {
+    QSettings().clear();
+    rig = std::make_unique<WindowRig>();
+}
+
+void TestPaneCamera::cleanup() {
+    rig.reset();
+}
+
+void TestPaneCamera::cameraStart(const std::map<std::string, int>& values) {
+    QVERIFY(rig->start({simCamera(0, "CamA")}));
+    for (const auto& [key, value] : values) {
+        rig->camera(0).setValue(key, value);
+    }
+    QVERIFY(rig->waitConnected());
+    rig->wireClear();
+}
+
+void TestPaneCamera::refreshShowsCameraValues() {
+    using namespace vellsim::key;
+    cameraStart({{aeMode, 3}, {iris, 9}, {gain, 5}, {shutter, 13}, {focus, 20000}, {focusAuto, 3}});
+    QVERIFY(button("manualButton")->isChecked());
+    QCOMPARE(slider("apertureSlider")->value(), 5);
+    QCOMPARE(slider("gainSlider")->value(), 4);
+    QCOMPARE(control<KezComboBox>("shutterList")->currentText(), QStringLiteral("1/500"));
+    QCOMPARE(slider("focusSlider")->value(), 57344 - 20000);
+    QVERIFY(!button("focusAutoButton")->isChecked());
+    QVERIFY(slider("focusSlider")->isEnabled());
+    QVERIFY(slider("gainSlider")->isEnabled());
+    QVERIFY(!button("apertureAutoButton")->isChecked());
+    // A refresh sends nothing back.
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPaneCamera::placeholderShowsDefaults() {
+    QVERIFY(rig->start({}, {rig->path(QStringLiteral("gone"))}));
+    QVERIFY(!rig->deviceSet()->currentDevice()->isOpen());
+    rig->window->uiSync(false);
+    QVERIFY(button("manualButton")->isChecked());
+    QCOMPARE(slider("apertureSlider")->value(), 0);
+    QCOMPARE(slider("gainSlider")->value(), 0);
+    QCOMPARE(control<KezComboBox>("shutterList")->currentText(), QStringLiteral("1/1"));
+    QCOMPARE(slider("focusSlider")->value(), 57344);
+    QVERIFY(!button("focusAutoButton")->isChecked());
+    QCOMPARE(slider("zoomSlider")->value(), 8192);
+    QCOMPARE(slider("zoomSlider")->maximum(), 16384);
+    QVERIFY(!button("wideButton")->isChecked());
+    QVERIFY(!button("teleButton")->isChecked());
+}
+
+void TestPaneCamera::modeButtons_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("apertureOn");
+    QTest::addColumn<bool>("shutterOn");
+    QTest::addColumn<bool>("gainOn");
+    QTest::addColumn<int>("apertureEnd");
+    QTest::newRow("manual to bright via shutter priority")
+        << 3 << "brightButton" << QStringList{"0A", "0D"} << true << false << false << 28;
+    QTest::newRow("shutter priority to bright")
+        << 10 << "brightButton" << QStringList{"0D"} << true << false << false << 28;
+    QTest::newRow("bright to manual")
+        << 13 << "manualButton" << QStringList{"03"} << true << true << true << 13;
+    QTest::newRow("manual to shutter priority")
+        << 3 << "shutterPriorityButton" << QStringList{"0A"} << false << true << false << 13;
+    QTest::newRow("manual to aperture priority")
+        << 3 << "aperturePriorityButton" << QStringList{"0B"} << true << false << false << 13;
+}
+
+void TestPaneCamera::modeButtons() {
+    QFETCH(int, from);
+    QFETCH(QString, buttonName);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, apertureOn);
+    QFETCH(bool, shutterOn);
+    QFETCH(bool, gainOn);
+    QFETCH(int, apertureEnd);
+    cameraStart({{vellsim::key::aeMode, from}});
+
+    QPushButton* mode = button(buttonName.toLatin1().constData());
+    QTest::mouseClick(mode, Qt::LeftButton);
+    QCOMPARE(commandsOf(rig->commands(), aeModeHead), sent);
+    QCOMPARE(rig->camera(0).value(vellsim::key::aeMode), sent.last().toInt(nullptr, 16));
+    QVERIFY(mode->isChecked());
+    QCOMPARE(slider("apertureSlider")->isEnabled(), apertureOn);
+    QCOMPARE(control<KezComboBox>("shutterList")->isEnabled(), shutterOn);
+    QCOMPARE(slider("gainSlider")->isEnabled(), gainOn);
+    QCOMPARE(slider("apertureSlider")->maximum(), apertureEnd);
+}
+
+void TestPaneCamera::autoApertureRestoresSavedMode_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("restored");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("aperture priority") << QVariant(11) << "0B" << 11;
+    QTest::newRow("bright") << QVariant(13) << "0D" << 13;
+    QTest::newRow("full auto is no manual mode") << QVariant(0) << "03" << 3;
+    QTest::newRow("a mode the camera lacks") << QVariant(5) << "03" << 3;
+    QTest::newRow("not a number") << QVariant("manual") << "03" << 3;
+}
+
+void TestPaneCamera::autoApertureRestoresSavedMode() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, restored);
+    QFETCH(int, kept);
+    QSettings().setValue(QStringLiteral("prefs/saved_aeMode"), stored);
+    cameraStart({{vellsim::key::aeMode, 0}});
+    QPushButton* autoButton = button("apertureAutoButton");
+    QVERIFY(autoButton->isChecked());
+    QVERIFY(!button("manualButton")->isEnabled());
+
+    QTest::mouseClick(autoButton, Qt::LeftButton);
+    QCOMPARE(commandsOf(rig->commands(), aeModeHead), QStringList{restored});
+    QVERIFY(button("manualButton")->isEnabled());
+
+    rig->wireClear();
+    QTest::mouseClick(autoButton, Qt::LeftButton);
+    QCOMPARE(commandsOf(rig->commands(), aeModeHead), QStringList{"00"});
+    QVERIFY(!slider("apertureSlider")->isEnabled());
+    QVERIFY(!control<KezComboBox>("shutterList")->isEnabled());
+
+    rig->window.reset();
+    QCOMPARE(QSettings().value(QStringLiteral("prefs/saved_aeMode")).toInt(), kept);
+}
+
+void TestPaneCamera::unknownCameraModeBecomesManual() {
+    QVERIFY(rig->start({simCamera(0, "CamA")}));
+    rig->camera(0).setValue(vellsim::key::aeMode, 5);
+    QVERIFY(rig->waitConnected());
+    QCOMPARE(rig->camera(0).value(vellsim::key::aeMode), 3);
+    QVERIFY(button("manualButton")->isChecked());
+}
+
+void TestPaneCamera::brightToManualSendsNoAperture() {
+    cameraStart({{vellsim::key::aeMode, 13}, {vellsim::key::bright, 24}, {vellsim::key::iris, 11}});
+    QCOMPARE(slider("apertureSlider")->value(), 20);
+    QTest::mouseClick(button("manualButton"), Qt::LeftButton);
+    QCOMPARE(slider("apertureSlider")->maximum(), 13);
+    QCOMPARE(slider("apertureSlider")->value(), 7);
+    QCOMPARE(rig->commands(), QStringList{"04 39 03"});
+}
+
+void TestPaneCamera::controlsSendTheirValues_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("bright closed") << 13 << "apertureSlider" << 0 << "04 4D 00 00 00 00";
+    QTest::newRow("bright first step") << 13 << "apertureSlider" << 1 << "04 4D 00 00 00 05";
+    QTest::newRow("bright full") << 13 << "apertureSlider" << 28 << "04 4D 00 00 02 00";
+    QTest::newRow("iris open") << 3 << "apertureSlider" << 13 << "04 4B 00 00 01 01";
+    QTest::newRow("iris closed") << 3 << "apertureSlider" << 0 << "04 4B 00 00 00 00";
+    QTest::newRow("gain top") << 3 << "gainSlider" << 11 << "04 4C 00 00 00 0C";
+    QTest::newRow("focus near end") << 3 << "focusSlider" << 0 << "04 48 0E 00 00 00";
+    QTest::newRow("focus far end") << 3 << "focusSlider" << 57344 << "04 48 00 00 00 00";
+    QTest::newRow("shutter") << 3 << "shutterList" << 13 << "04 4A 00 00 00 0D";
+}
+
+void TestPaneCamera::controlsSendTheirValues() {
+    QFETCH(int, mode);
+    QFETCH(QString, controlName);
+    QFETCH(int, position);
+    QFETCH(QString, sent);
+    cameraStart({{vellsim::key::aeMode, mode}, {vellsim::key::focusAuto, 3}});
+    if (controlName == QStringLiteral("shutterList")) {
+        emit control<KezComboBox>("shutterList")->activated(position);
+    } else {
+        SegmentSlider* moved = slider(controlName.toLatin1().constData());
+        if (moved->value() == position) {
+            QSignalBlocker blocker(moved);
+            moved->setValue(position == 0 ? 1 : 0);
+        }
+        moved->setValue(position);
+    }
+    QTRY_COMPARE(rig->commands(), QStringList{sent});
+}
+
+void TestPaneCamera::holdToAutofocus_data() {
+    QTest::addColumn<int>("focusMode");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("autoAfter");
+    QTest::newRow("manual focus") << 3 << QStringList{"02", "10"} << false;
+    QTest::newRow("automatic focus") << 2 << QStringList{} << true;
+}
+
+void TestPaneCamera::holdToAutofocus() {
+    QFETCH(int, focusMode);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, autoAfter);
+    cameraStart({{vellsim::key::focusAuto, focusMode}});
+    MainWindow* window = rig->window.get();
+    QTest::keyPress(window, Qt::Key_Space);
+    QCOMPARE(button("focusAutoButton")->isChecked(), true);
+    // However long the key is held, its repeats change nothing.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                         true);
+        QApplication::sendEvent(window, &repeat);
+    }
+    QTest::keyRelease(window, Qt::Key_Space);
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 38 ")), sent);
+    QCOMPARE(button("focusAutoButton")->isChecked(), autoAfter);
+    QCOMPARE(slider("focusSlider")->isEnabled(), !autoAfter);
+}
+
+void TestPaneCamera::focusRefusedWhileZooming() {
+    cameraStart({{vellsim::key::focusAuto, 3}, {vellsim::key::focus, 10000}});
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    rig->wireClear();
+    slider("focusSlider")->setValue(100);
+    QVERIFY(rig->label("warningLabel")->isVisible());
+    QCOMPARE(rig->label("warningLabel")->text(),
+             QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+    QCOMPARE(slider("focusSlider")->value(), 57344 - 10000);
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 48 ")), QStringList());
+}
+
+void TestPaneCamera::exposureKeysStepApertureAndGain() {
+    cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::iris, 17}, {vellsim::key::gain, 1}});
+    MainWindow* window = rig->window.get();
+    struct Step {
+        Qt::Key key;
+        QString sent;
+    };
+    // Fully open, more light comes from the gain; with no gain left, less light closes the iris.
+    const Step steps[] = {
+        {Qt::Key_Up, "04 4C 00 00 00 02"},
+        {Qt::Key_Down, "04 4C 00 00 00 01"},
+        {Qt::Key_Down, "04 4B 00 00 01 00"},
+    };
+    for (const Step& step : steps) {
+        rig->wireClear();
+        QTest::keyClick(window, step.key);
+        QTRY_COMPARE(rig->commands(), QStringList{step.sent});
+    }
+    QCOMPARE(slider("gainSlider")->value(), 0);
+    QCOMPARE(slider("apertureSlider")->value(), 12);
+
+    // Aperture priority leaves the gain to the camera.
+    QTest::mouseClick(button("aperturePriorityButton"), Qt::LeftButton);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::iris), 16);
+    slider("apertureSlider")->setValue(13);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::iris), 17);
+    rig->wireClear();
+    QTest::keyClick(window, Qt::Key_Up);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPaneCamera::controllerSlotsDivideTheirRate() {
+    cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::iris, 11}, {vellsim::key::gain, 1}});
+    QCOMPARE(slider("apertureSlider")->value(), 7);
+    // Full deflection acts on every second call.
+    for (int i = 0; i < 4; ++i) {
+        pane()->slot_apertVector(1.0, true);
+    }
+    QCOMPARE(slider("apertureSlider")->value(), 9);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::iris), 13);
+    pane()->slot_apertVector(1.0, false);
+    pane()->slot_apertVector(0.0, true);
+    QCOMPARE(slider("apertureSlider")->value(), 9);
+
+    // A light touch acts on every tenth call.
+    for (int i = 0; i < 10; ++i) {
+        pane()->slot_gainVector(0.3, true);
+    }
+    QCOMPARE(slider("gainSlider")->value(), 1);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::gain), 2);
+
+    // Gain is the camera's own outside the manual mode.
+    QTest::mouseClick(button("shutterPriorityButton"), Qt::LeftButton);
+    const int gainBefore = slider("gainSlider")->value();
+    for (int i = 0; i < 20; ++i) {
+        pane()->slot_gainVector(1.0, true);
+    }
+    QCOMPARE(slider("gainSlider")->value(), gainBefore);
+}
+
+QTEST_MAIN(TestPaneCamera)
+#include "tst_panecamera.moc"

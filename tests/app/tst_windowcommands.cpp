@@ -1,0 +1,269 @@
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/scanprogressdialog.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "panes/paneeptz.h"
+#include "vellcam-sim/simstate.h"
+#include "windowrig.h"
+
+class TestWindowCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void arrowKeysStepTheZoom();
+    void autoRepeatStepsOnce();
+    void zoomKeysActOnTheVisiblePane_data();
+    void zoomKeysActOnTheVisiblePane();
+    void focusedSpinBoxNeverSeesSpaceOrArrows();
+    void modalDialogKeepsItsKeys();
+    void menuEntriesOnTheWire_data();
+    void menuEntriesOnTheWire();
+    void cameraEntriesDoNothingWithoutCamera();
+    void deepRescanCheckToggles();
+    void escapeKeepsTheWindowAndEveryCloseStoresGeometry();
+
+private:
+    void cameraStart(const std::map<std::string, int>& values = {});
+    void menuRun(int data, bool* checkedSeen = nullptr) {
+        popupChoose(data, checkedSeen);
+        emit rig->window->customContextMenuRequested(QPoint(200, 200));
+    }
+    QPushButton* teleButton(QWidget* pane) const {
+        return pane->findChild<QPushButton*>(QStringLiteral("teleButton"));
+    }
+
+    std::unique_ptr<WindowRig> rig;
+};
+
+void TestWindowCommands::initTestCase() {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
+    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+}
+
+void TestWindowCommands::init() {
+    QSettings().clear();
+    DeviceInterface::deepScan = false;
+    rig = std::make_unique<WindowRig>();
+}
+
+void TestWindowCommands::cleanup() {
+    rig.reset();
+}
+
+void TestWindowCommands::cameraStart(const std::map<std::string, int>& values) {
+    QVERIFY(rig->start({simCamera(0, "CamA")}));
+    for (const auto& [key, value] : values) {
+        rig->camera(0).setValue(key, value);
+    }
+    QVERIFY(rig->waitConnected());
+    rig->wireClear();
+}
+
+void TestWindowCommands::arrowKeysStepTheZoom() {
+    cameraStart();
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left,
+                        Qt::Key_Left}) {
+        QTest::keyClick(rig->window.get(), key);
+    }
+    // The first step starts the drive and the jog strip echoes it; stopping echoes the same way.
+    QCOMPARE(zoomDrives(rig->commands()),
+             QStringList({"20", "20", "21", "22", "21", "20", "00", "00"}));
+    QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
+}
+
+void TestWindowCommands::autoRepeatStepsOnce() {
+    cameraStart();
+    QTest::keyPress(rig->window.get(), Qt::Key_Right);
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(rig->window.get(), &repeat);
+    }
+    QTest::keyRelease(rig->window.get(), Qt::Key_Right);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20", "20"}));
+}
+
+void TestWindowCommands::zoomKeysActOnTheVisiblePane_data() {
+    QTest::addColumn<int>("visiblePane");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("drives");
+    QTest::addColumn<bool>("cameraTele");
+    QTest::addColumn<bool>("eptzTele");
+    QTest::newRow("L on ePTZ") << 1 << int(Qt::Key_L) << QStringList{"20", "20"} << false << true;
+    QTest::newRow("L on Settings") << 2 << int(Qt::Key_L) << QStringList{"20", "20"} << true
+                                   << false;
+    QTest::newRow("+ on ePTZ") << 1 << int(Qt::Key_Plus) << QStringList{"20", "20"} << false
+                               << true;
+    QTest::newRow("= on Camera") << 0 << int(Qt::Key_Equal) << QStringList{"20", "20"} << true
+                                 << false;
+    QTest::newRow("+ on Settings") << 2 << int(Qt::Key_Plus) << QStringList{} << false << false;
+    QTest::newRow("J on Camera") << 0 << int(Qt::Key_J) << QStringList{"30", "30"} << false
+                                 << false;
+    QTest::newRow("- on Camera") << 0 << int(Qt::Key_Minus) << QStringList{"30", "30"} << false
+                                 << false;
+    QTest::newRow("K while stopped") << 0 << int(Qt::Key_K) << QStringList{"00"} << false << false;
+}
+
+void TestWindowCommands::zoomKeysActOnTheVisiblePane() {
+    QFETCH(int, visiblePane);
+    QFETCH(int, key);
+    QFETCH(QStringList, drives);
+    QFETCH(bool, cameraTele);
+    QFETCH(bool, eptzTele);
+    cameraStart();
+    rig->window->selectPane(visiblePane);
+    rig->wireClear();
+    QTest::keyClick(rig->window.get(), Qt::Key(key));
+    QCOMPARE(zoomDrives(rig->commands()), drives);
+    QCOMPARE(teleButton(rig->window->findChild<PaneCamera*>())->isChecked(), cameraTele);
+    QCOMPARE(teleButton(rig->window->findChild<PaneEptz*>())->isChecked(), eptzTele);
+}
+
+void TestWindowCommands::focusedSpinBoxNeverSeesSpaceOrArrows() {
+    cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::iris, 17}, {vellsim::key::gain, 1},
+                 {vellsim::key::focusAuto, 3}});
+    auto* spinBox = new QSpinBox(rig->window.get());
+    spinBox->setRange(0, 99);
+    spinBox->setValue(50);
+    spinBox->show();
+    spinBox->setFocus();
+    QTest::keyClick(spinBox, Qt::Key_Up);
+    QTest::keyClick(spinBox, Qt::Key_Space);
+    QCOMPARE(spinBox->value(), 50);
+    QCOMPARE(spinBox->text(), QStringLiteral("50"));
+    // Both went to the Camera pane: the gain went up, and automatic focus came and went.
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::gain), 2);
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 38 ")), QStringList({"02", "10"}));
+}
+
+void TestWindowCommands::modalDialogKeepsItsKeys() {
+    cameraStart();
+    QString typed;
+    QTimer::singleShot(50, [&typed] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>();
+        QTest::keyClicks(edit, QStringLiteral("a b"));
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Space);
+        QTest::keyClick(edit, Qt::Key_Right);
+        typed = edit->text();
+        dialog->accept();
+    });
+    QInputDialog dialog(rig->window.get());
+    dialog.setModal(true);
+    dialog.exec();
+    QCOMPARE(typed, QStringLiteral("a  b"));
+    QCOMPARE(rig->commands(), QStringList());
+
+    // Once the dialog is gone the window has its keys again.
+    QTest::keyClick(rig->window.get(), Qt::Key_Right);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20", "20"}));
+}
+
+void TestWindowCommands::menuEntriesOnTheWire_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("Lens Initialize") << 3 << QStringList{"04 19 01"} << false;
+    QTest::newRow("Set Default") << 4 << QStringList{"04 3F 01 7F"} << false;
+    // The reload opens the camera again, which starts with an interface clear ("00 01").
+    QTest::newRow("Recall Default") << 5 << QStringList{"04 3F 02 7F", "00 01"} << true;
+    // After the reload the factory default puts the picture upright again.
+    QTest::newRow("KEZ Factory Default")
+        << 8 << QStringList{"04 3F 00 7F", "04 3F 02 7F", "00 01", "04 66 02"} << true;
+}
+
+void TestWindowCommands::menuEntriesOnTheWire() {
+    QFETCH(int, entry);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, reloads);
+    cameraStart({{vellsim::key::flipV, 2}});
+    menuRun(entry);
+    if (reloads) {
+        QCOMPARE(rig->window->findChild<ScanProgressDialog*>()
+                     ->findChild<QLabel*>(QStringLiteral("textLabel"))
+                     ->text(),
+                 QStringLiteral("Reading settings from VellCam..."));
+        QVERIFY(rig->waitConnected());
+        QCOMPARE(QSettings().value(QStringLiteral("prefs/saved_preset")).toInt(), 127);
+    }
+    QTRY_COMPARE(rig->commands(), sent);
+}
+
+void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
+    const QString port = rig->path(QStringLiteral("late"));
+    QVERIFY(rig->start({}, {port}));
+    for (int entry : {3, 4, 5, 8}) {
+        menuRun(entry);
+        QVERIFY(!rig->window->findChild<ScanProgressDialog*>());
+    }
+    QVERIFY(!QSettings().contains(QStringLiteral("prefs/saved_preset")));
+
+    // A camera that comes later gets no flip it never asked for.
+    vellsim::Options options = simCamera(0, "Late");
+    options.linkPath = port.toStdString();
+    vellsim::SimCamera late(options);
+    QVERIFY(late.start());
+    QVERIFY(rig->waitConnected(15000));
+    QVERIFY(rig->deviceSet()->currentDevice()->isOpen());
+    const QStringList sent = [&late] {
+        QStringList commands;
+        for (const auto& packet : late.received()) {
+            commands << QByteArray(reinterpret_cast<const char*>(packet.data()), int(packet.size()))
+                            .toHex(' ')
+                            .toUpper();
+        }
+        return commands;
+    }();
+    QVERIFY2(!sent.join(',').contains(QStringLiteral("81 01 04 66")), qPrintable(sent.join(',')));
+    rig->stop();
+}
+
+void TestWindowCommands::deepRescanCheckToggles() {
+    cameraStart();
+    bool shown = true;
+    menuRun(1, &shown);
+    QVERIFY(!shown);
+    QVERIFY(DeviceInterface::deepScan);
+    menuRun(-1, &shown);
+    QVERIFY(shown);
+    QVERIFY(DeviceInterface::deepScan);
+}
+
+void TestWindowCommands::escapeKeepsTheWindowAndEveryCloseStoresGeometry() {
+    cameraStart();
+    MainWindow* window = rig->window.get();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(window->isVisible());
+    QVERIFY(!QSettings().contains(QStringLiteral("mainWindow/geometry")));
+
+    window->reject();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray(),
+             window->saveGeometry());
+
+    QSettings().remove(QStringLiteral("mainWindow/geometry"));
+    window->show();
+    QVERIFY(window->close());
+    QVERIFY(QSettings().contains(QStringLiteral("mainWindow/geometry")));
+}
+
+QTEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"

@@ -1,0 +1,231 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "panes/paneeptz.h"
+#include "vellcam-sim/simstate.h"
+#include "widgets/jogcontroller.h"
+#include "widgets/segmentslider.h"
+#include "windowrig.h"
+
+class TestZoomGroup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void teleClickDrivesTwiceAndStopsTwice();
+    void teleWhileWideRunsStopsWideFirst();
+    void driveStopsAtOrBeyondTheEnd_data();
+    void driveStopsAtOrBeyondTheEnd();
+    void storedZoomSpeedReachesCamera_data();
+    void storedZoomSpeedReachesCamera();
+    void modeSwitchClampsWithoutSendingPosition();
+    void controllerAxisSteps();
+    void sliderMoveStopsDriveAndSendsPosition();
+    void hiddenPaneDoesNotPoll();
+
+private:
+    void cameraStart();
+    PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
+    QPushButton* button(const char* name) const {
+        return pane()->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    SegmentSlider* zoomSlider() const {
+        return pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"));
+    }
+    DeviceInterface* device() const { return rig->deviceSet()->currentDevice(); }
+
+    std::unique_ptr<WindowRig> rig;
+};
+
+void TestZoomGroup::initTestCase() {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
+    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+}
+
+void TestZoomGroup::init() {
+    QSettings().clear();
+    rig = std::make_unique<WindowRig>();
+}
+
+void TestZoomGroup::cleanup() {
+    rig.reset();
+}
+
+void TestZoomGroup::cameraStart() {
+    QVERIFY(rig->start({simCamera(0, "CamA")}));
+    QVERIFY(rig->waitConnected());
+    rig->wireClear();
+}
+
+void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
+    QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), 3);
+    cameraStart();
+
+    // First with the camera's speed, then again with the jog strip's, which re-enters the group.
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "20"}));
+    QCOMPARE(device()->zoomState, 2);
+    QVERIFY(button("teleButton")->isChecked());
+    QCOMPARE(pane()->findChild<JogController*>()->jogState(), 2);
+
+    rig->wireClear();
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00"}));
+    QCOMPARE(device()->zoomState, 0);
+    QVERIFY(!button("teleButton")->isChecked());
+    QCOMPARE(rig->camera(0).value(vellsim::key::zoomDrive), 0);
+}
+
+void TestZoomGroup::teleWhileWideRunsStopsWideFirst() {
+    cameraStart();
+    QTest::mouseClick(button("wideButton"), Qt::LeftButton);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"30", "30"}));
+
+    rig->wireClear();
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00", "20", "20"}));
+    QVERIFY(!button("wideButton")->isChecked());
+    QVERIFY(button("teleButton")->isChecked());
+    QCOMPARE(rig->camera(0).value(vellsim::key::zoomDrive), 2);
+}
+
+void TestZoomGroup::driveStopsAtOrBeyondTheEnd_data() {
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<int>("reported");
+    QTest::newRow("tele at the end") << "teleButton" << 16384;
+    QTest::newRow("tele beyond the end") << "teleButton" << 20000;
+    QTest::newRow("wide at the end") << "wideButton" << 0;
+}
+
+void TestZoomGroup::driveStopsAtOrBeyondTheEnd() {
+    QFETCH(QString, buttonName);
+    QFETCH(int, reported);
+    cameraStart();
+    rig->camera(0).setValue(vellsim::key::zoom, 8000);
+    QTest::mouseClick(button(buttonName.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(device()->zoomState != 0);
+
+    // The camera's own drive stops quietly; only the position it reports can end the pane's drive.
+    rig->camera(0).setValue(vellsim::key::zoomDrive, 0);
+    rig->camera(0).setValue(vellsim::key::zoom, reported);
+    rig->wireClear();
+    QTRY_COMPARE(device()->zoomState, 0);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00"}));
+    QVERIFY(!button(buttonName.toLatin1().constData())->isChecked());
+}
+
+void TestZoomGroup::storedZoomSpeedReachesCamera_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("in range") << QVariant(5) << "25";
+    QTest::newRow("above the range") << QVariant(12) << "27";
+    QTest::newRow("below the range") << QVariant(-4) << "20";
+    QTest::newRow("not a number") << QVariant("fast") << "20";
+}
+
+void TestZoomGroup::storedZoomSpeedReachesCamera() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, sent);
+    QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), stored);
+    cameraStart();
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    QCOMPARE(zoomDrives(rig->commands()).value(0), sent);
+
+    // The selected camera's speed is what the window stores when it goes.
+    rig->window.reset();
+    QCOMPARE(QSettings().value(QStringLiteral("prefs/camZoomSpeed")).toInt(),
+             sent.right(1).toInt());
+}
+
+void TestZoomGroup::modeSwitchClampsWithoutSendingPosition() {
+    rig->start({simCamera(0, "CamA")});
+    rig->camera(0).setValue(vellsim::key::dzoom, 2);
+    rig->camera(0).setValue(vellsim::key::zoom, 25000);
+    QVERIFY(rig->waitConnected());
+    QCOMPARE(zoomSlider()->maximum(), 31424);
+    QCOMPARE(zoomSlider()->value(), 25000);
+    QVERIFY(pane()->findChild<QLabel*>(QStringLiteral("digitalLabel"))->isVisible());
+
+    rig->wireClear();
+    popupChoose(0);
+    emit button("teleButton")->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(rig->commands(), QStringList({"04 06 03"}));
+    QCOMPARE(zoomSlider()->maximum(), 16384);
+    QCOMPARE(zoomSlider()->value(), 16384);
+    QVERIFY(!pane()->findChild<QLabel*>(QStringLiteral("digitalLabel"))->isVisible());
+    QVERIFY(pane()->findChild<QLabel*>(QStringLiteral("teleLabel"))->isVisible());
+
+    // The stabilizer item switches the camera's stabilizer over.
+    popupChoose(256);
+    emit zoomSlider()->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(rig->camera(0).value(vellsim::key::stabilizer), 2);
+}
+
+void TestZoomGroup::controllerAxisSteps() {
+    cameraStart();
+    struct Step {
+        double val;
+        bool on;
+        QStringList drives;
+    };
+    // A steady axis sends once; a change within one speed sends nothing; letting go stops.
+    const Step steps[] = {
+        {0.2, true, {"21", "21"}}, {0.24, true, {}},  {0.24, true, {}},
+        {1.0, true, {"27"}},       {-0.125, true, {"30", "30"}}, {-0.125, false, {"00", "00"}},
+        {0.0, true, {"20", "20"}}, {0.0, false, {"00", "00"}},
+    };
+    for (const Step& step : steps) {
+        rig->wireClear();
+        pane()->slot_zoomVector(step.val, step.on);
+        QVERIFY2(zoomDrives(rig->commands()) == step.drives,
+                 qPrintable(QStringLiteral("axis %1 %2: %3")
+                                .arg(step.val)
+                                .arg(step.on)
+                                .arg(zoomDrives(rig->commands()).join(' '))));
+    }
+}
+
+void TestZoomGroup::sliderMoveStopsDriveAndSendsPosition() {
+    cameraStart();
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    rig->wireClear();
+    zoomSlider()->setValue(4096);
+    QCOMPARE(device()->zoomState, 0);
+    QVERIFY(!button("teleButton")->isChecked());
+    QTRY_VERIFY(rig->commands().contains(QStringLiteral("04 47 01 00 00 00")));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00"}));
+}
+
+void TestZoomGroup::hiddenPaneDoesNotPoll() {
+    cameraStart();
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    rig->window->selectPane(2);
+    rig->wireClear();
+    auto* updateTimer = rig->window->findChild<QTimer*>(QStringLiteral("updateTimer"));
+    QVERIFY(updateTimer);
+    QSignalSpy ticks(updateTimer, &QTimer::timeout);
+    QTRY_VERIFY(ticks.count() >= 5);
+    QVERIFY2(!rig->inquiries().contains(QStringLiteral("04 47")),
+             qPrintable(rig->inquiries().join(", ")));
+
+    // The visible pane follows the running drive on every tick.
+    rig->window->selectPane(0);
+    rig->wireClear();
+    ticks.clear();
+    QTRY_VERIFY(ticks.count() >= 3);
+    QVERIFY(rig->inquiries().count(QStringLiteral("04 47")) >= 3);
+}
+
+QTEST_MAIN(TestZoomGroup)
+#include "tst_zoomgroup.moc"

@@ -1,0 +1,153 @@
+#include "windowrig.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <cstdlib>
+
+#include "app/scanprogressdialog.h"
+#include "devices/deviceset.h"
+
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+vellsim::Options simCamera(int camId, const char* name) {
+    vellsim::Options options;
+    options.camId = camId;
+    options.name = name;
+    return options;
+}
+
+QStringList commandsOf(const QStringList& commands, const QString& head) {
+    QStringList found;
+    for (const QString& command : commands) {
+        if (command.startsWith(head)) {
+            found << command.mid(head.size());
+        }
+    }
+    return found;
+}
+
+QStringList zoomDrives(const QStringList& commands) {
+    return commandsOf(commands, QStringLiteral("04 07 "));
+}
+
+void popupChoose(int data, bool* checkedSeen) {
+    QTimer::singleShot(50, [data, checkedSeen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->data().isValid() && action->data().toInt() == abs(data)) {
+                if (checkedSeen) {
+                    *checkedSeen = action->isChecked();
+                }
+                if (data < 0) {
+                    menu->close();
+                    return;
+                }
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+        QFAIL("no such menu item");
+    });
+}
+
+WindowRig::WindowRig() : linkDir(std::make_unique<QTemporaryDir>()) {}
+
+WindowRig::~WindowRig() {
+    stop();
+}
+
+void WindowRig::stop() {
+    window.reset();
+    cameras.clear();
+}
+
+QString WindowRig::path(const QString& name) const {
+    return linkDir->filePath(name);
+}
+
+bool WindowRig::start(const std::vector<vellsim::Options>& options,
+                      const QStringList& missingPorts) {
+    QStringList ports;
+    for (size_t i = 0; i < options.size(); ++i) {
+        vellsim::Options o = options[i];
+        o.linkPath = linkPath(int(i)).toStdString();
+        auto camera = std::make_unique<vellsim::SimCamera>(o);
+        std::string error;
+        if (!camera->start(&error)) {
+            qWarning("simulated camera did not start: %s", error.c_str());
+            return false;
+        }
+        ports << QString::fromStdString(camera->portPath());
+        cameras.push_back(std::move(camera));
+    }
+    QSettings().setValue(QStringLiteral("prefs/extraPorts"), ports + missingPorts);
+    window = std::make_unique<MainWindow>();
+    deviceSet()->setSystemPorts([this] {
+        ++portScans;
+        return PortList();
+    });
+    return true;
+}
+
+bool WindowRig::connected() const {
+    return slotButton(1)->isVisible() && !window->findChild<ScanProgressDialog*>() &&
+           !deviceSet()->installPending();
+}
+
+DeviceSet* WindowRig::deviceSet() const {
+    return window->findChild<DeviceSet*>();
+}
+
+QPushButton* WindowRig::slotButton(int k) const {
+    return window->findChild<QPushButton*>(QStringLiteral("cameraButton%1").arg(k));
+}
+
+QLabel* WindowRig::label(const char* name) const {
+    return child<QLabel>(name);
+}
+
+QStringList WindowRig::packets(int i, const QString& head) const {
+    QStringList found;
+    for (const auto& packet : cameras[size_t(i)]->received()) {
+        const QString text =
+            QByteArray(reinterpret_cast<const char*>(packet.data()), int(packet.size()))
+                .toHex(' ')
+                .toUpper();
+        if (text.startsWith(head) && text.endsWith(QStringLiteral(" FF"))) {
+            found << text.mid(head.size(), text.size() - head.size() - 3);
+        }
+    }
+    return found;
+}
+
+QStringList WindowRig::commands(int i) const {
+    return packets(i, QStringLiteral("81 01 "));
+}
+
+QStringList WindowRig::inquiries(int i) const {
+    return packets(i, QStringLiteral("81 09 "));
+}
+
+void WindowRig::wireClear(int i) {
+    cameras[size_t(i)]->clearReceived();
+}

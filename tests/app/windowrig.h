@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/mainwindow.h"
+#include "vellcam-sim/simcamera.h"
+
+class DeviceSet;
+class QLabel;
+class QPushButton;
+
+// Polls the event loop until the condition holds; false when the time runs out first.
+bool waitUntil(const std::function<bool()>& condition, int ms);
+
+vellsim::Options simCamera(int camId, const char* name);
+
+// The part after the head of the commands that start with it.
+QStringList commandsOf(const QStringList& commands, const QString& head);
+// The zoom drives among the commands: tele "2p", wide "3p", stop "00".
+QStringList zoomDrives(const QStringList& commands);
+
+// Answers the next popup menu with the item that carries the data, as a user picks it; a
+// negative data closes the menu without a choice. The item's check state as shown goes to
+// checkedSeen when given.
+void popupChoose(int data, bool* checkedSeen = nullptr);
+
+// The real window over simulated cameras on pseudo-terminals, reached through links in a
+// temporary folder and named in the settings' extra ports; the machine's own ports never count.
+class WindowRig {
+public:
+    WindowRig();
+    ~WindowRig();
+
+    // Extra paths name ports where no camera answers (yet).
+    bool start(const std::vector<vellsim::Options>& cameras, const QStringList& missingPorts = {});
+    // Every camera placed, the connected look shown and no status dialog left.
+    bool connected() const;
+    bool waitConnected(int ms = 10000) { return waitUntil([this] { return connected(); }, ms); }
+    void stop();
+
+    QString linkPath(int i) const { return path(QStringLiteral("cam%1").arg(i)); }
+    // A path in the rig's own temporary folder.
+    QString path(const QString& name) const;
+    vellsim::SimCamera& camera(int i) { return *cameras[size_t(i)]; }
+    int cameraCount() const { return int(cameras.size()); }
+    DeviceSet* deviceSet() const;
+    QPushButton* slotButton(int k) const;
+    QLabel* label(const char* name) const;
+    template <typename T>
+    T* child(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // Commands the camera received since the last clear, as hex without the "81 01 " head and the
+    // "FF" end; inquiries are left out.
+    QStringList commands(int i = 0) const;
+    // Inquiries the camera received, as hex without head and end.
+    QStringList inquiries(int i = 0) const;
+    void wireClear(int i = 0);
+
+    std::unique_ptr<MainWindow> window;
+    // How many times the window asked for the system's serial ports.
+    int portScans = 0;
+
+private:
+    QStringList packets(int i, const QString& head) const;
+
+    std::unique_ptr<QTemporaryDir> linkDir;
+    std::vector<std::unique_ptr<vellsim::SimCamera>> cameras;
+};
