@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>

@@ -58,8 +58,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    const bool arrow = code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up ||
-                       code == Qt::Key_Down;
+    const bool arrow =
+        code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up || code == Qt::Key_Down;
     if (!arrow || !press) {
         return QDialog::eventFilter(watched, event);
     }

@@ -288,8 +288,9 @@ void MainWindow::showStatusDialog(int type) {
         } else if (type == 2) {
             label->setText(QStringLiteral("Restarting VellCam..."));
         } else if (type == 3) {
-            label->setText(
-                QStringLiteral("VellControl %1").arg(QCoreApplication::applicationVersion()).trimmed());
+            label->setText(QStringLiteral("VellControl %1")
+                               .arg(QCoreApplication::applicationVersion())
+                               .trimmed());
         }
     }
     statusDialog->show();

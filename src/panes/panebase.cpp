@@ -150,9 +150,9 @@ void PaneBase::zoomGroupCreate(int x, int y, QWidget* parent, int variant) {
     zoomSlider->setToolTip(QStringLiteral("Manual zoom control"));
     zoomSlider->setGeometry(sliderLeft, y, 441, size);
 
-    teleButton = zoomButtonMake(QStringLiteral("teleButton"), sliderLeft + (regular ? 464 : 459),
-                                QString(sheet).replace(QStringLiteral("zoom_wide"),
-                                                       QStringLiteral("zoom_tele")));
+    teleButton = zoomButtonMake(
+        QStringLiteral("teleButton"), sliderLeft + (regular ? 464 : 459),
+        QString(sheet).replace(QStringLiteral("zoom_wide"), QStringLiteral("zoom_tele")));
 
     const int labelTop = y + (regular ? 48 : 45);
     zoomLabel(parent, QStringLiteral("Wide"), sliderLeft, labelTop);
@@ -314,8 +314,7 @@ void PaneBase::slot_zoomState(int val, int zoomState) {
 void PaneBase::slot_zoomVector(double val, bool on) {
     const int speed = std::abs(int(std::trunc(val * 7.99)));
     const int state = !on ? 0 : val >= 0 ? 2 : 1;
-    if (speed != lastZoomVector.speed || state != lastZoomVector.state ||
-        on != lastZoomVector.on) {
+    if (speed != lastZoomVector.speed || state != lastZoomVector.state || on != lastZoomVector.on) {
         slot_zoomState(speed, state);
     }
     lastZoomVector = {speed, state, on};

@@ -195,8 +195,7 @@ void PaneCamera::paneSetup() {
 
     zoomGroupCreate(28, 256, this, 1);
 
-    connect(apertureSlider, &SegmentSlider::sliderReleased, this,
-            &PaneCamera::slot_apertReleased);
+    connect(apertureSlider, &SegmentSlider::sliderReleased, this, &PaneCamera::slot_apertReleased);
     connect(apertureSlider, &SegmentSlider::valueChanged, this, &PaneCamera::slot_apertValue);
     connect(apertureAutoButton, &QPushButton::toggled, this, &PaneCamera::slot_apertAuto);
     connect(shutterList, qOverload<int>(&KezComboBox::activated), this,
@@ -226,8 +225,8 @@ void PaneCamera::aeModeApply(int mode) {
         }
         return;
     }
-    if (mode != aeModeManual && mode != aeModeShutterPriority &&
-        mode != aeModeAperturePriority && mode != aeModeBright) {
+    if (mode != aeModeManual && mode != aeModeShutterPriority && mode != aeModeAperturePriority &&
+        mode != aeModeBright) {
         viscaSet(device(), visca_auto_exp_mode, aeModeManual, -1);
         mode = aeModeManual;
     }
@@ -471,8 +470,8 @@ void PaneCamera::slot_focusVector(double val, bool on) {
     if ((focusVectorCalls++ & 2) != 0) {
         return;
     }
-    const int position = qBound(0, focusSlider->value() - int(std::trunc(val * -2293.76)),
-                                focusPositionMax);
+    const int position =
+        qBound(0, focusSlider->value() - int(std::trunc(val * -2293.76)), focusPositionMax);
     device()->queueSet(visca_focus_value, focusValueOf(position), -1);
     sliderSet(focusSlider, position);
 }

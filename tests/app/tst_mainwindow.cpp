@@ -11,7 +11,6 @@
 #include <mutex>
 #include <vector>
 
-#include "windowrig.h"
 #include "app/scanprogressdialog.h"
 #include "app/usbnotifier.h"
 #include "devices/cameramessages.h"
@@ -19,6 +18,7 @@
 #include "devices/deviceset.h"
 #include "vellcam-sim/simcamera.h"
 #include "vellcam-sim/simstate.h"
+#include "windowrig.h"
 
 namespace {
 
@@ -129,7 +129,8 @@ void TestMainWindow::startsWaitingThenConnects() {
     QVERIFY(rig->window->findChild<QPushButton*>(QStringLiteral("paneButton0"))->isChecked());
     QCOMPARE(rig->window->size(), QSize(762, 572));
 
-    QVERIFY(waitUntil([&] { return rig->window->findChild<ScanProgressDialog*>() != nullptr; }, 3000));
+    QVERIFY(
+        waitUntil([&] { return rig->window->findChild<ScanProgressDialog*>() != nullptr; }, 3000));
     QVERIFY2(sinceStart.elapsed() >= 450,
              qPrintable(QStringLiteral("first scan after %1 ms").arg(sinceStart.elapsed())));
 
@@ -523,9 +524,9 @@ void TestMainWindow::panePreferenceRestored() {
     QCOMPARE(panes.size(), 3);
     for (int j = 0; j < 3; ++j) {
         QCOMPARE(!panes[j]->isHidden(), j == shown);
-        QCOMPARE(
-            rig->window->findChild<QPushButton*>(QStringLiteral("paneButton%1").arg(j))->isChecked(),
-            j == shown);
+        QCOMPARE(rig->window->findChild<QPushButton*>(QStringLiteral("paneButton%1").arg(j))
+                     ->isChecked(),
+                 j == shown);
     }
     QCOMPARE(rig->window->selectedPane, shown);
 

@@ -47,8 +47,6 @@ private slots:
     void controllerSlotsDivideTheirRate();
 
 private:
-    // One camera with these values, connected and with its wire cleared.
-    void cameraStart(const std::map<std::string, int>& values);
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
     template <typename T>
     T* control(const char* name) const {
@@ -74,18 +72,10 @@ void TestPaneCamera::cleanup() {
     rig.reset();
 }
 
-void TestPaneCamera::cameraStart(const std::map<std::string, int>& values) {
-    QVERIFY(rig->start({simCamera(0, "CamA")}));
-    for (const auto& [key, value] : values) {
-        rig->camera(0).setValue(key, value);
-    }
-    QVERIFY(rig->waitConnected());
-    rig->wireClear();
-}
-
 void TestPaneCamera::refreshShowsCameraValues() {
     using namespace vellsim::key;
-    cameraStart({{aeMode, 3}, {iris, 9}, {gain, 5}, {shutter, 13}, {focus, 20000}, {focusAuto, 3}});
+    QVERIFY(rig->cameraStart(
+        {{aeMode, 3}, {iris, 9}, {gain, 5}, {shutter, 13}, {focus, 20000}, {focusAuto, 3}}));
     QVERIFY(button("manualButton")->isChecked());
     QCOMPARE(slider("apertureSlider")->value(), 5);
     QCOMPARE(slider("gainSlider")->value(), 4);
@@ -143,7 +133,7 @@ void TestPaneCamera::modeButtons() {
     QFETCH(bool, shutterOn);
     QFETCH(bool, gainOn);
     QFETCH(int, apertureEnd);
-    cameraStart({{vellsim::key::aeMode, from}});
+    QVERIFY(rig->cameraStart({{vellsim::key::aeMode, from}}));
 
     QPushButton* mode = button(buttonName.toLatin1().constData());
     QTest::mouseClick(mode, Qt::LeftButton);
@@ -172,7 +162,7 @@ void TestPaneCamera::autoApertureRestoresSavedMode() {
     QFETCH(QString, restored);
     QFETCH(int, kept);
     QSettings().setValue(QStringLiteral("prefs/saved_aeMode"), stored);
-    cameraStart({{vellsim::key::aeMode, 0}});
+    QVERIFY(rig->cameraStart({{vellsim::key::aeMode, 0}}));
     QPushButton* autoButton = button("apertureAutoButton");
     QVERIFY(autoButton->isChecked());
     QVERIFY(!button("manualButton")->isEnabled());
@@ -200,7 +190,8 @@ void TestPaneCamera::unknownCameraModeBecomesManual() {
 }
 
 void TestPaneCamera::brightToManualSendsNoAperture() {
-    cameraStart({{vellsim::key::aeMode, 13}, {vellsim::key::bright, 24}, {vellsim::key::iris, 11}});
+    QVERIFY(rig->cameraStart(
+        {{vellsim::key::aeMode, 13}, {vellsim::key::bright, 24}, {vellsim::key::iris, 11}}));
     QCOMPARE(slider("apertureSlider")->value(), 20);
     QTest::mouseClick(button("manualButton"), Qt::LeftButton);
     QCOMPARE(slider("apertureSlider")->maximum(), 13);
@@ -229,7 +220,7 @@ void TestPaneCamera::controlsSendTheirValues() {
     QFETCH(QString, controlName);
     QFETCH(int, position);
     QFETCH(QString, sent);
-    cameraStart({{vellsim::key::aeMode, mode}, {vellsim::key::focusAuto, 3}});
+    QVERIFY(rig->cameraStart({{vellsim::key::aeMode, mode}, {vellsim::key::focusAuto, 3}}));
     if (controlName == QStringLiteral("shutterList")) {
         emit control<KezComboBox>("shutterList")->activated(position);
     } else {
@@ -255,7 +246,7 @@ void TestPaneCamera::holdToAutofocus() {
     QFETCH(int, focusMode);
     QFETCH(QStringList, sent);
     QFETCH(bool, autoAfter);
-    cameraStart({{vellsim::key::focusAuto, focusMode}});
+    QVERIFY(rig->cameraStart({{vellsim::key::focusAuto, focusMode}}));
     MainWindow* window = rig->window.get();
     QTest::keyPress(window, Qt::Key_Space);
     QCOMPARE(button("focusAutoButton")->isChecked(), true);
@@ -272,7 +263,7 @@ void TestPaneCamera::holdToAutofocus() {
 }
 
 void TestPaneCamera::focusRefusedWhileZooming() {
-    cameraStart({{vellsim::key::focusAuto, 3}, {vellsim::key::focus, 10000}});
+    QVERIFY(rig->cameraStart({{vellsim::key::focusAuto, 3}, {vellsim::key::focus, 10000}}));
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
     rig->wireClear();
     slider("focusSlider")->setValue(100);
@@ -284,7 +275,8 @@ void TestPaneCamera::focusRefusedWhileZooming() {
 }
 
 void TestPaneCamera::exposureKeysStepApertureAndGain() {
-    cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::iris, 17}, {vellsim::key::gain, 1}});
+    QVERIFY(rig->cameraStart(
+        {{vellsim::key::aeMode, 3}, {vellsim::key::iris, 17}, {vellsim::key::gain, 1}}));
     MainWindow* window = rig->window.get();
     struct Step {
         Qt::Key key;
@@ -315,7 +307,8 @@ void TestPaneCamera::exposureKeysStepApertureAndGain() {
 }
 
 void TestPaneCamera::controllerSlotsDivideTheirRate() {
-    cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::iris, 11}, {vellsim::key::gain, 1}});
+    QVERIFY(rig->cameraStart(
+        {{vellsim::key::aeMode, 3}, {vellsim::key::iris, 11}, {vellsim::key::gain, 1}}));
     QCOMPARE(slider("apertureSlider")->value(), 7);
     // Full deflection acts on every second call.
     for (int i = 0; i < 4; ++i) {

@@ -39,7 +39,6 @@ private slots:
     void escapeKeepsTheWindowAndEveryCloseStoresGeometry();
 
 private:
-    void cameraStart(const std::map<std::string, int>& values = {});
     void menuRun(int data, bool* checkedSeen = nullptr) {
         popupChoose(data, checkedSeen);
         emit rig->window->customContextMenuRequested(QPoint(200, 200));
@@ -66,19 +65,10 @@ void TestWindowCommands::cleanup() {
     rig.reset();
 }
 
-void TestWindowCommands::cameraStart(const std::map<std::string, int>& values) {
-    QVERIFY(rig->start({simCamera(0, "CamA")}));
-    for (const auto& [key, value] : values) {
-        rig->camera(0).setValue(key, value);
-    }
-    QVERIFY(rig->waitConnected());
-    rig->wireClear();
-}
-
 void TestWindowCommands::arrowKeysStepTheZoom() {
-    cameraStart();
-    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left,
-                        Qt::Key_Left}) {
+    QVERIFY(rig->cameraStart());
+    for (Qt::Key key :
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
         QTest::keyClick(rig->window.get(), key);
     }
     // The first step starts the drive and the jog strip echoes it; stopping echoes the same way.
@@ -88,7 +78,7 @@ void TestWindowCommands::arrowKeysStepTheZoom() {
 }
 
 void TestWindowCommands::autoRepeatStepsOnce() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     QTest::keyPress(rig->window.get(), Qt::Key_Right);
     for (int i = 0; i < 5; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
@@ -105,8 +95,8 @@ void TestWindowCommands::zoomKeysActOnTheVisiblePane_data() {
     QTest::addColumn<bool>("cameraTele");
     QTest::addColumn<bool>("eptzTele");
     QTest::newRow("L on ePTZ") << 1 << int(Qt::Key_L) << QStringList{"20", "20"} << false << true;
-    QTest::newRow("L on Settings") << 2 << int(Qt::Key_L) << QStringList{"20", "20"} << true
-                                   << false;
+    QTest::newRow("L on Settings")
+        << 2 << int(Qt::Key_L) << QStringList{"20", "20"} << true << false;
     QTest::newRow("+ on ePTZ") << 1 << int(Qt::Key_Plus) << QStringList{"20", "20"} << false
                                << true;
     QTest::newRow("= on Camera") << 0 << int(Qt::Key_Equal) << QStringList{"20", "20"} << true
@@ -125,7 +115,7 @@ void TestWindowCommands::zoomKeysActOnTheVisiblePane() {
     QFETCH(QStringList, drives);
     QFETCH(bool, cameraTele);
     QFETCH(bool, eptzTele);
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     rig->window->selectPane(visiblePane);
     rig->wireClear();
     QTest::keyClick(rig->window.get(), Qt::Key(key));
@@ -135,8 +125,10 @@ void TestWindowCommands::zoomKeysActOnTheVisiblePane() {
 }
 
 void TestWindowCommands::focusedSpinBoxNeverSeesSpaceOrArrows() {
-    cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::iris, 17}, {vellsim::key::gain, 1},
-                 {vellsim::key::focusAuto, 3}});
+    QVERIFY(rig->cameraStart({{vellsim::key::aeMode, 3},
+                              {vellsim::key::iris, 17},
+                              {vellsim::key::gain, 1},
+                              {vellsim::key::focusAuto, 3}}));
     auto* spinBox = new QSpinBox(rig->window.get());
     spinBox->setRange(0, 99);
     spinBox->setValue(50);
@@ -152,7 +144,7 @@ void TestWindowCommands::focusedSpinBoxNeverSeesSpaceOrArrows() {
 }
 
 void TestWindowCommands::modalDialogKeepsItsKeys() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     QString typed;
     QTimer::singleShot(50, [&typed] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -193,7 +185,7 @@ void TestWindowCommands::menuEntriesOnTheWire() {
     QFETCH(int, entry);
     QFETCH(QStringList, sent);
     QFETCH(bool, reloads);
-    cameraStart({{vellsim::key::flipV, 2}});
+    QVERIFY(rig->cameraStart({{vellsim::key::flipV, 2}}));
     menuRun(entry);
     if (reloads) {
         QCOMPARE(rig->window->findChild<ScanProgressDialog*>()
@@ -236,7 +228,7 @@ void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
 }
 
 void TestWindowCommands::deepRescanCheckToggles() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     bool shown = true;
     menuRun(1, &shown);
     QVERIFY(!shown);
@@ -247,7 +239,7 @@ void TestWindowCommands::deepRescanCheckToggles() {
 }
 
 void TestWindowCommands::escapeKeepsTheWindowAndEveryCloseStoresGeometry() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     MainWindow* window = rig->window.get();
     QTest::keyClick(window, Qt::Key_Escape);
     QTest::keyClick(window, Qt::Key_Return);

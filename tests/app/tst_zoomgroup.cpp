@@ -35,7 +35,6 @@ private slots:
     void hiddenPaneDoesNotPoll();
 
 private:
-    void cameraStart();
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
     QPushButton* button(const char* name) const {
         return pane()->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -62,15 +61,9 @@ void TestZoomGroup::cleanup() {
     rig.reset();
 }
 
-void TestZoomGroup::cameraStart() {
-    QVERIFY(rig->start({simCamera(0, "CamA")}));
-    QVERIFY(rig->waitConnected());
-    rig->wireClear();
-}
-
 void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
     QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), 3);
-    cameraStart();
+    QVERIFY(rig->cameraStart());
 
     // First with the camera's speed, then again with the jog strip's, which re-enters the group.
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
@@ -88,7 +81,7 @@ void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
 }
 
 void TestZoomGroup::teleWhileWideRunsStopsWideFirst() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     QTest::mouseClick(button("wideButton"), Qt::LeftButton);
     QCOMPARE(zoomDrives(rig->commands()), QStringList({"30", "30"}));
 
@@ -111,7 +104,7 @@ void TestZoomGroup::driveStopsAtOrBeyondTheEnd_data() {
 void TestZoomGroup::driveStopsAtOrBeyondTheEnd() {
     QFETCH(QString, buttonName);
     QFETCH(int, reported);
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     rig->camera(0).setValue(vellsim::key::zoom, 8000);
     QTest::mouseClick(button(buttonName.toLatin1().constData()), Qt::LeftButton);
     QVERIFY(device()->zoomState != 0);
@@ -138,7 +131,7 @@ void TestZoomGroup::storedZoomSpeedReachesCamera() {
     QFETCH(QVariant, stored);
     QFETCH(QString, sent);
     QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), stored);
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
     QCOMPARE(zoomDrives(rig->commands()).value(0), sent);
 
@@ -173,7 +166,7 @@ void TestZoomGroup::modeSwitchClampsWithoutSendingPosition() {
 }
 
 void TestZoomGroup::controllerAxisSteps() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     struct Step {
         double val;
         bool on;
@@ -181,9 +174,14 @@ void TestZoomGroup::controllerAxisSteps() {
     };
     // A steady axis sends once; a change within one speed sends nothing; letting go stops.
     const Step steps[] = {
-        {0.2, true, {"21", "21"}}, {0.24, true, {}},  {0.24, true, {}},
-        {1.0, true, {"27"}},       {-0.125, true, {"30", "30"}}, {-0.125, false, {"00", "00"}},
-        {0.0, true, {"20", "20"}}, {0.0, false, {"00", "00"}},
+        {0.2, true, {"21", "21"}},
+        {0.24, true, {}},
+        {0.24, true, {}},
+        {1.0, true, {"27"}},
+        {-0.125, true, {"30", "30"}},
+        {-0.125, false, {"00", "00"}},
+        {0.0, true, {"20", "20"}},
+        {0.0, false, {"00", "00"}},
     };
     for (const Step& step : steps) {
         rig->wireClear();
@@ -197,7 +195,7 @@ void TestZoomGroup::controllerAxisSteps() {
 }
 
 void TestZoomGroup::sliderMoveStopsDriveAndSendsPosition() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
     rig->wireClear();
     zoomSlider()->setValue(4096);
@@ -208,7 +206,7 @@ void TestZoomGroup::sliderMoveStopsDriveAndSendsPosition() {
 }
 
 void TestZoomGroup::hiddenPaneDoesNotPoll() {
-    cameraStart();
+    QVERIFY(rig->cameraStart());
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
     rig->window->selectPane(2);
     rig->wireClear();

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QMenu>
-#include <QTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdlib>
@@ -106,6 +106,20 @@ bool WindowRig::start(const std::vector<vellsim::Options>& options,
         ++portScans;
         return PortList();
     });
+    return true;
+}
+
+bool WindowRig::cameraStart(const std::map<std::string, int>& values) {
+    if (!start({simCamera(0, "CamA")})) {
+        return false;
+    }
+    for (const auto& [key, value] : values) {
+        cameras[0]->setValue(key, value);
+    }
+    if (!waitConnected()) {
+        return false;
+    }
+    wireClear();
     return true;
 }
 

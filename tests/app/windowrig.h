@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/mainwindow.h"
@@ -39,9 +41,13 @@ public:
 
     // Extra paths name ports where no camera answers (yet).
     bool start(const std::vector<vellsim::Options>& cameras, const QStringList& missingPorts = {});
+    // One camera "CamA" (camera ID 0) with these values, connected, its wire cleared.
+    bool cameraStart(const std::map<std::string, int>& values = {});
     // Every camera placed, the connected look shown and no status dialog left.
     bool connected() const;
-    bool waitConnected(int ms = 10000) { return waitUntil([this] { return connected(); }, ms); }
+    bool waitConnected(int ms = 10000) {
+        return waitUntil([this] { return connected(); }, ms);
+    }
     void stop();
 
     QString linkPath(int i) const { return path(QStringLiteral("cam%1").arg(i)); }
