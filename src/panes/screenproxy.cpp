@@ -406,5 +406,7 @@ void ScreenProxy::paintEvent(QPaintEvent*) {
         left = width() - boxWidth;
     }
     painter.setPen(shownOrClear(roiTextColor));
-    painter.drawText(QRect(left, top, boxWidth, textHeight), Qt::AlignCenter, roiText);
+    // The box is a little narrower than the text, which overhangs it rather than losing its ends.
+    painter.drawText(QRect(left, top, boxWidth, textHeight), Qt::AlignCenter | Qt::TextDontClip,
+                     roiText);
 }

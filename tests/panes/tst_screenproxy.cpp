@@ -68,20 +68,17 @@ QImage picture(ScreenProxy* proxy) {
     return image;
 }
 
-// Rows of the widget's picture holding pixels of the given colour, as (first, last).
-QPair<int, int> rowsWith(const QImage& image, const QColor& colour) {
-    int first = -1;
-    int last = -1;
+// The bounds of the pixels of the given colour in the widget's picture; null when there is none.
+QRect areaOf(const QImage& image, const QColor& colour) {
+    QRect area;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixelColor(x, y) == colour) {
-                first = first < 0 ? y : first;
-                last = y;
-                break;
+                area |= QRect(x, y, 1, 1);
             }
         }
     }
-    return {first, last};
+    return area;
 }
 
 }  // namespace
@@ -575,20 +572,23 @@ void TestScreenProxy::sizeTextInsideOrBelowRegion() {
     QFont textFont = editor.proxy->font();
     textFont.setPointSize(11);
     const int textHeight = QFontMetrics(textFont).height();
-    const QPair<int, int> frameRows = rowsWith(image, frameText);
-    QVERIFY(frameRows.first >= 0);
-    QVERIFY(frameRows.second < 2 * textHeight);
+    const QRect frameTextArea = areaOf(image, frameText);
+    QVERIFY(!frameTextArea.isNull());
+    QVERIFY(frameTextArea.bottom() < textHeight);
 
     const int shownTop = roi.y() / 10;
     const int shownBottom = (roi.y() + roi.height()) / 10 - 1;
-    const QPair<int, int> roiRows = rowsWith(image, roiText);
-    QVERIFY(roiRows.first >= 0);
+    const QRect roiTextArea = areaOf(image, roiText);
+    QVERIFY(!roiTextArea.isNull());
     if (inside) {
-        QVERIFY(roiRows.first >= shownTop);
-        QVERIFY(roiRows.second <= shownBottom);
+        QVERIFY(roiTextArea.top() >= shownTop);
+        QVERIFY(roiTextArea.bottom() <= shownBottom);
     } else {
-        QVERIFY(roiRows.first > shownBottom);
+        QVERIFY(roiTextArea.top() > shownBottom);
     }
+    // The text is centred in a box four pixels narrower than itself and is not cut to it.
+    const QString text = QStringLiteral("%1x%2").arg(roi.width()).arg(roi.height());
+    QVERIFY(roiTextArea.width() > QFontMetrics(textFont).horizontalAdvance(text) - 4);
 }
 
 void TestScreenProxy::iconDrawsItsImageInTheRegion() {
@@ -606,7 +606,7 @@ void TestScreenProxy::iconDrawsItsImageInTheRegion() {
     QCOMPARE(image.pixelColor(239, 141), QColor(Qt::yellow));
     QCOMPARE(image.pixelColor(143, 100), background);
     QCOMPARE(image.pixelColor(190, 142), background);
-    QVERIFY(rowsWith(image, roiFill).first < 0);
+    QVERIFY(areaOf(image, roiFill).isNull());
 }
 
 QTEST_MAIN(TestScreenProxy)
