@@ -266,25 +266,16 @@ void ScreenProxy::dragFree(int handle, int dx, int dy) {
 
 void ScreenProxy::dragKeepingAspect(int handle, int dx, int dy) {
     const double ratio = double(dragAspectWidth) / dragAspectHeight;
-    switch (handle) {
-        case LeftEdge:
-            dy = nearest(dx / ratio);
-            handle = TopLeft;
-            break;
-        case TopEdge:
-            dx = nearest(dy * ratio);
-            handle = TopLeft;
-            break;
-        case RightEdge:
-            dy = nearest(dx / ratio);
-            handle = BottomRight;
-            break;
-        case BottomEdge:
-            dx = nearest(dy * ratio);
-            handle = BottomRight;
-            break;
-        default:
-            break;
+    // An edge drags a corner: the other coordinate follows with the aspect.
+    if (handle == LeftEdge || handle == RightEdge) {
+        dy = nearest(dx / ratio);
+    } else if (handle == TopEdge || handle == BottomEdge) {
+        dx = nearest(dy * ratio);
+    }
+    if (handle == LeftEdge || handle == TopEdge) {
+        handle = TopLeft;
+    } else if (handle == RightEdge || handle == BottomEdge) {
+        handle = BottomRight;
     }
     // The free rules give the moving corner; the region then fills that box with the aspect,
     // anchored at the corner that stays.
