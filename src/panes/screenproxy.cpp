@@ -237,7 +237,7 @@ void ScreenProxy::mouseReleaseEvent(QMouseEvent* event) {
 
 void ScreenProxy::dragFree(int handle, int dx, int dy) {
     if (handle == Inside) {
-        moveWhole(dx, dy);
+        moveWithinFrame(pressLeft + dx, pressTop + dy);
         return;
     }
     if (handle == Outside) {
@@ -290,9 +290,10 @@ void ScreenProxy::dragKeepingAspect(int handle, int dx, int dy) {
     roiY = movesTop(handle) ? pressBottom - roiHeight : pressTop;
 }
 
-void ScreenProxy::moveWhole(int dx, int dy) {
-    roiX = std::max(std::min(pressLeft + dx, frameWidth - roiWidth), 0);
-    roiY = std::max(std::min(pressTop + dy, frameHeight - roiHeight), 0);
+void ScreenProxy::moveWithinFrame(int x, int y) {
+    // The upper bound first, so that a region wider than the frame sits at its left edge.
+    roiX = std::max(std::min(x, frameWidth - roiWidth), 0);
+    roiY = std::max(std::min(y, frameHeight - roiHeight), 0);
 }
 
 void ScreenProxy::roiAtPressFromCurrent() {
@@ -324,8 +325,7 @@ void ScreenProxy::keyPressEvent(QKeyEvent* event) {
             const int key = event->key();
             const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
             const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-            roiX = std::max(std::min(roiX + dx, frameWidth - roiWidth), 0);
-            roiY = std::max(std::min(roiY + dy, frameHeight - roiHeight), 0);
+            moveWithinFrame(roiX + dx, roiY + dy);
             update();
             emitRoiChanged();
             return;

@@ -14,7 +14,6 @@ class QPainter;
 class ScreenProxy : public QWidget {
     Q_OBJECT
 public:
-    // Editing modes.
     enum { NoEditing = 0, FreeEditing = 1, AspectEditing = 2, MoveOnly = 3 };
 
     ScreenProxy(QWidget* parent, const QRect& placement);
@@ -69,7 +68,7 @@ private:
     void cursorFor(int handle);
     void dragFree(int handle, int dx, int dy);
     void dragKeepingAspect(int handle, int dx, int dy);
-    void moveWhole(int dx, int dy);
+    void moveWithinFrame(int x, int y);
     void emitRoiChanged();
     void roiAtPressFromCurrent();
 
