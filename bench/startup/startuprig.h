@@ -27,6 +27,8 @@ public:
     double linkMilliseconds() const;
 
     MainWindow* window() const { return mainWindow.get(); }
+    // The packets camera i received ("in") and sent ("out"), one line each with a timestamp.
+    QString cameraLog(int i) const { return work.filePath(QStringLiteral("cam%1.log").arg(i)); }
 
 private:
     bool allConnected() const;
