@@ -16,6 +16,9 @@ constexpr int normalScanLimit = 8;
 constexpr int probeWaitMs = 100;
 constexpr quint16 ftdiVendor = 0x0403;
 constexpr quint16 ftdiProduct = 0x6001;
+// Set when the program is built for a known receiver; the settings can still name another.
+constexpr int builtInReceiverVendor = VELL_RECEIVER_VENDOR_ID;
+constexpr int builtInReceiverProduct = VELL_RECEIVER_PRODUCT_ID;
 
 PortList extraPorts() {
     PortList ports;
@@ -54,9 +57,10 @@ PortList systemSerialPorts() {
 
 PortList normalPortScan(const PortList& systemPorts) {
     QSettings settings;
-    const int receiverVendor = settings.value(QStringLiteral("prefs/receiverVendorId"), 0).toInt();
+    const int receiverVendor =
+        settings.value(QStringLiteral("prefs/receiverVendorId"), builtInReceiverVendor).toInt();
     const int receiverProduct =
-        settings.value(QStringLiteral("prefs/receiverProductId"), 0).toInt();
+        settings.value(QStringLiteral("prefs/receiverProductId"), builtInReceiverProduct).toInt();
     auto accepted = [&](const PortDescription& port) {
         if (port.vendorIdentifier == ftdiVendor && port.productIdentifier == ftdiProduct)
             return true;

@@ -14,6 +14,8 @@ const char* const cliUsage =
     "  --slot N      with a scan, the camera of slot N (0..7) instead of the first one\n"
     "  --json        output for programs\n"
     "  --verbose     log the camera traffic's diagnostics on standard error\n"
+    "  -h, --help    this text\n"
+    "  --version     the version\n"
     "\n"
     "Commands:\n"
     "  list                      the cameras found: slot, port, name, camera ID\n"
