@@ -188,10 +188,6 @@ void applyLineSettings(int descriptor, termios* settings, const char* path) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A refusal is logged with its reason (permission, busy, ...) unless the caller only probes.
 uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
     link->handle = 0;
