@@ -50,6 +50,9 @@ public:
     int deviceId() const { return m_deviceId; }
     // A copy of the camera record taken under the device lock.
     ViscaCamera cameraInfo() const;
+    // How the link's last exchange went wrong (a ViscaFailure; ViscaFailureErrorReply also for a
+    // refused set that counted as done), with the camera's code of an error reply.
+    int lastFailure(int& errorCode) const;
 
     // Chooses the deep port scan; loaded and stored with the device preferences.
     static bool deepScan;
