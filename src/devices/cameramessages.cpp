@@ -196,7 +196,8 @@ uint32_t sendCommand(ViscaLink* l, const ViscaCamera* c, int id, uint32_t v1, ui
     }
 }
 
-// Runs the inquiry of a message that has one; v2 is written only by the two-value messages.
+}  // namespace
+
 uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int32_t* v2) {
     switch (id) {
         case visca_ept_onoff:
@@ -289,8 +290,6 @@ uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int
             return 255;
     }
 }
-
-}  // namespace
 
 int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     if (!device->isOpen() && id != visca_msg_open)

@@ -32,10 +32,6 @@ int descriptorOf(ViscaPortHandle handle) {
     return static_cast<int>(handle - 1);
 }
 
-ViscaPortHandle handleOf(int descriptor) {
-    return static_cast<ViscaPortHandle>(descriptor) + 1;
-}
-
 const char* errorText(int error, char* buffer, size_t size) {
     return strerror_r(error, buffer, size);
 }
@@ -231,12 +227,16 @@ uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
     applyLineSettings(descriptor, &settings, path);
     // Bytes left in the driver from an earlier session would be taken for the first reply.
     tcflush(descriptor, TCIOFLUSH);
-    link->handle = handleOf(descriptor);
+    link->handle = portHandleOf(descriptor);
     link->interfaceAddress = 0;
     return 0;
 }
 
 }  // namespace
+
+ViscaPortHandle portHandleOf(int descriptor) {
+    return static_cast<ViscaPortHandle>(descriptor) + 1;
+}
 
 uint32_t portOpen(ViscaLink* link, const char* path) {
     return openPort(link, path, true);

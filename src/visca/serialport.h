@@ -7,6 +7,10 @@ struct ViscaLink;
 // An open port's operating-system handle; 0 means no port.
 using ViscaPortHandle = std::intptr_t;
 
+// The handle of a descriptor opened elsewhere, such as one end of a socket pair that feeds the
+// link recorded bytes (the fuzz targets do).
+ViscaPortHandle portHandleOf(int descriptor);
+
 // Every operation returns 0 on success and 255 on failure.
 
 // Opens the port exclusively and applies the fixed 9600 8N1 line settings. On success the handle
