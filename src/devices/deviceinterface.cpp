@@ -113,6 +113,11 @@ int DeviceInterface::queueGet(int id, int argument) {
     return 0;
 }
 
+int DeviceInterface::queueLength() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return int(m_setQueue.size() + m_getQueue.size());
+}
+
 int DeviceInterface::valueGet(int id, int& val1, bool fromCache) {
     int val2 = -1;
     return viscaGet(this, id, val1, val2, fromCache);

@@ -30,6 +30,8 @@ public:
 
     int queueSet(int id, int val1, int val2);
     int queueGet(int id, int argument);
+    // Sets and gets waiting for the worker.
+    int queueLength();
 
     int valueGet(int id, int& val1, bool fromCache);
     // The cached val1 without waiting for the device lock or the camera; 255 when not cached.
