@@ -51,22 +51,30 @@ QLabel* paneLabel(QWidget* parent, const QString& text, const QRect& geometry,
     return label;
 }
 
-QPushButton* switchButton(QWidget* parent, const QString& name, int x, int y, const QString& tip) {
+QPushButton* pictureSwitch(QWidget* parent, const QString& name, const QRect& geometry,
+                           const QString& picture, const QString& tip) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setGeometry(x, y, 45, 18);
+    button->setGeometry(geometry);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/media/switch_big_off.png"), QSize(45, 18), QIcon::Normal,
+    const QString path = QStringLiteral(":/media/%1_%2.png");
+    icon.addFile(path.arg(picture, QStringLiteral("off")), geometry.size(), QIcon::Normal,
                  QIcon::Off);
-    icon.addFile(QStringLiteral(":/media/switch_big_on.png"), QSize(45, 18), QIcon::Normal,
+    icon.addFile(path.arg(picture, QStringLiteral("on")), geometry.size(), QIcon::Normal,
                  QIcon::On);
     button->setIcon(icon);
-    button->setIconSize(QSize(45, 18));
-    button->setCheckable(true);
-    button->setFlat(true);
-    button->setAutoDefault(false);
+    button->setIconSize(geometry.size());
     button->setStyleSheet(switchSheet);
     button->setToolTip(tip);
+    return button;
+}
+
+QPushButton* switchButton(QWidget* parent, const QString& name, int x, int y, const QString& tip) {
+    QPushButton* button =
+        pictureSwitch(parent, name, {x, y, 45, 18}, QStringLiteral("switch_big"), tip);
+    button->setFlat(true);
     return button;
 }
 

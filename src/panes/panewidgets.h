@@ -22,7 +22,10 @@ void listShow(KezComboBox* list, int value);
 // The small widgets of the Settings pane, named for tests and style sheets.
 QLabel* paneLabel(QWidget* parent, const QString& text, const QRect& geometry,
                   const QString& sheet);
-// An on/off switch that shows its state in a picture.
+// A checkable button that shows the picture "<picture>_off" or "<picture>_on" at its own size.
+QPushButton* pictureSwitch(QWidget* parent, const QString& name, const QRect& geometry,
+                           const QString& picture, const QString& tip);
+// The on/off switch of the Settings pane.
 QPushButton* switchButton(QWidget* parent, const QString& name, int x, int y, const QString& tip);
 // A flat push button painted by the pictures "<picture>_off", "_press" and "_disabled".
 QPushButton* keyButton(QWidget* parent, const QString& name, const QRect& geometry,
