@@ -283,8 +283,13 @@ void TestPaneSettings::manualGains() {
     QCOMPARE(rig->commands(), (QStringList{"04 43 00 00 06 05", "04 43 00 00 06 06"}));
     QCOMPARE(spin("rGainSpin")->value(), 102.0);
 
+    // A typed number goes out once it is finished, not digit by digit.
     rig->wireClear();
-    spin("bGainSpin")->setValue(200);
+    KezDoubleSpinBox* typed = spin("bGainSpin");
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("200"));
+    QCOMPARE(rig->commands(), QStringList());
+    QTest::keyClick(typed, Qt::Key_Return);
     QCOMPARE(rig->commands(), QStringList{"04 44 00 00 0C 08"});
     QCOMPARE(slider("bGainSlider")->value(), 200);
 
