@@ -563,15 +563,20 @@ void TestPaneSettings::applySendsOutputAndRestarts() {
 void TestPaneSettings::applyWithEptzOn_data() {
     QTest::addColumn<int>("formatRow");
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("byWindow");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("HD format") << 2 << true
+    QTest::newRow("HD format") << 2 << true << false
                                << QStringList{"7E 06 00 03", "04 24 72 01 03", "04 19 03"};
-    QTest::newRow("other UHD format") << 1 << false << QStringList{"04 24 72 01 0E", "04 19 03"};
+    QTest::newRow("other UHD format")
+        << 1 << false << false << QStringList{"04 24 72 01 0E", "04 19 03"};
+    QTest::newRow("applied by the window")
+        << 1 << false << true << QStringList{"04 24 72 01 0E", "04 19 03"};
 }
 
 void TestPaneSettings::applyWithEptzOn() {
     QFETCH(int, formatRow);
     QFETCH(bool, warned);
+    QFETCH(bool, byWindow);
     QFETCH(QStringList, sent);
     QVERIFY(rig->cameraStart({{vellsim::key::eptOnOff, 2}}));
     QSignalSpy resyncs(pane(), &PaneBase::sig_resync);
@@ -583,7 +588,11 @@ void TestPaneSettings::applyWithEptzOn() {
     QTest::qWait(200);
     QCOMPARE(seen.size() == 3 && seen[1].startsWith(QStringLiteral("ePTZ is currently enabled")),
              warned);
-    QTest::mouseClick(control<KezPushButton>("applyButton"), Qt::LeftButton);
+    if (byWindow) {
+        emit rig->window->sig_resync(ResyncApply);
+    } else {
+        QTest::mouseClick(control<KezPushButton>("applyButton"), Qt::LeftButton);
+    }
     QCOMPARE(rig->commands(), sent);
     QList<int> types;
     for (const QList<QVariant>& call : resyncs) {
