@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -55,3 +56,15 @@ inline constexpr int focusAutoOnValue = 2;
 inline constexpr int focusAutoToggleValue = 16;
 inline constexpr int brightPositionMax = 28;
 inline constexpr int gainPositionMax = 11;
+
+// Spot regions of 960 by 675 frame pixels move within a 3840 by 2160 frame; the camera places a
+// spot on a 16 by 16 grid whose column 15 is the frame's left edge and row 15 its top.
+inline constexpr int spotLeftMax = 2880;
+inline constexpr int spotTopMax = 1485;
+inline constexpr int spotGridMax = 15;
+
+// Region corner (left, top) to the camera's grid (column, row); flipped is the camera's vertical
+// flip, which turns the picture on both axes.
+QPoint spotPositionToCamera(int left, int top, bool flipped);
+// Grid (column, row), clamped to the grid, to the region's corner.
+QPoint spotPositionFromCamera(int column, int row, bool flipped);
