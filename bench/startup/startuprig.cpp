@@ -47,7 +47,7 @@ bool StartupRig::camerasStart() {
             QStringLiteral(VELLCAM_SIM),
             {QStringLiteral("--link"), link, QStringLiteral("--name"),
              QStringLiteral("Cam%1").arg(i), QStringLiteral("--cam-id"), QString::number(i),
-             QStringLiteral("--pace"), QStringLiteral("--log"), link + QStringLiteral(".log")});
+             QStringLiteral("--pace"), QStringLiteral("--log"), logPath(i)});
         cameras << camera;
         ports << link;
     }
@@ -92,10 +92,14 @@ qint64 StartupRig::windowStartConnected(int timeoutMs) {
     return clock.elapsed();
 }
 
+QString StartupRig::logPath(int camera) const {
+    return work.filePath(QStringLiteral("cam%1.log").arg(camera));
+}
+
 double StartupRig::linkMilliseconds() const {
     double longest = 0;
     for (int i = 0; i < cameraCount; ++i) {
-        QFile log(work.filePath(QStringLiteral("cam%1.log").arg(i)));
+        QFile log(logPath(i));
         if (!log.open(QIODevice::ReadOnly | QIODevice::Text)) {
             continue;
         }

@@ -25,6 +25,8 @@ public:
     qint64 windowStartConnected(int timeoutMs);
     // Wire time of every byte each camera sent and received, for the camera that needed the most.
     double linkMilliseconds() const;
+    // Every packet in and out of the camera, one line each: "date time direction XX XX ...".
+    QString logPath(int camera) const;
 
     MainWindow* window() const { return mainWindow.get(); }
 
