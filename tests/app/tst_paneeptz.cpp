@@ -1,6 +1,5 @@
 // Mouse events go in through the platform layer, so drags carry the buttons held, as a user's do.
 #define QTEST_QPA_MOUSE_HANDLING
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -268,13 +267,7 @@ void TestPaneEptz::onOffFollowsOutputFormat() {
     QString title;
     QString text;
     QStringList buttons;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            return;
-        }
-        driver.stop();
+    const auto driver = messageBoxAnswer([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->informativeText();
         for (QAbstractButton* button : box->buttons()) {
@@ -282,7 +275,6 @@ void TestPaneEptz::onOffFollowsOutputFormat() {
         }
         box->defaultButton()->click();
     });
-    driver.start(20);
     QTest::mouseClick(onOff, Qt::LeftButton, {}, onOff->rect().center());
     if (refused) {
         QCOMPARE(title, QStringLiteral("ePTZ Warning"));
