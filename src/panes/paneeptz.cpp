@@ -40,7 +40,7 @@ const QString navSheet = QStringLiteral(
 
 // The nudge buttons in the order of the pane's list, with the directions each moves the window
 // in (x to the right, y upwards).
-struct NavSpec {
+struct NavEntry {
     const char* name;
     const char* image;
     int x;
@@ -50,7 +50,7 @@ struct NavSpec {
     const char* tip;
 };
 
-constexpr NavSpec navSpecs[] = {
+constexpr NavEntry navEntries[] = {
     {"navUp", "top", 543, 76, 0, 1, "Nudge/tilt camera view up"},
     {"navRight", "right", 581, 108, 1, 0, "Nudge/pan camera view right"},
     {"navLeft", "left", 511, 108, -1, 0, "Nudge/pan camera view left"},
@@ -122,15 +122,15 @@ void PaneEptz::paneSetup() {
         "QPushButton{background:none;border:0;margin:0;padding:0;border-image:none;}"));
     onOffButton->setToolTip(QStringLiteral("Turn on/off ePTZ mode"));
 
-    for (const NavSpec& spec : navSpecs) {
-        const QString picture = QStringLiteral("nav_") + QLatin1String(spec.image);
+    for (const NavEntry& entry : navEntries) {
+        const QString picture = QStringLiteral("nav_") + QLatin1String(entry.image);
         auto* button = new NavButton(QStringLiteral(":/media/%1.png").arg(picture), this);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setGeometry(QRect(QPoint(spec.x, spec.y), button->imageSize()));
+        button->setObjectName(QLatin1String(entry.name));
+        button->setGeometry(QRect(QPoint(entry.x, entry.y), button->imageSize()));
         button->setFlat(true);
         button->setAutoDefault(false);
         button->setStyleSheet(QString(navSheet).replace(QStringLiteral("nav_top"), picture));
-        button->setToolTip(QLatin1String(spec.tip));
+        button->setToolTip(QLatin1String(entry.tip));
         navButtons << button;
         connect(button, &NavButton::clicked, this, &PaneEptz::slot_nav);
     }
@@ -293,9 +293,9 @@ void PaneEptz::slot_nav() {
     int tilt = 0;
     viscaGet(device(), visca_ept_position, pan, tilt, true);
     const QPoint from = eptPositionToPixels(pan, tilt);
-    const NavSpec& spec = navSpecs[index];
-    const int x = qBound(-xMax, stepped(from.x(), spec.horizontal * panStep), xMax);
-    const int y = qBound(-yMax, stepped(from.y(), verticalStep(from.y(), spec.vertical)), yMax);
+    const NavEntry& entry = navEntries[index];
+    const int x = qBound(-xMax, stepped(from.x(), entry.horizontal * panStep), xMax);
+    const int y = qBound(-yMax, stepped(from.y(), verticalStep(from.y(), entry.vertical)), yMax);
     positionSend(x, y);
     roiShow(x, y);
     spinBoxesShow(x, y);
