@@ -194,7 +194,11 @@ void DeviceInterface::deviceNameSet(const QString& name) {
 
 bool DeviceInterface::flipVState() {
     int value = 3;
-    valueGet(visca_flipv, value, true);
+    // A cached flip is read without waiting for the device lock: the ePTZ pane converts every
+    // position of a drag while the worker holds that lock through a slow exchange.
+    if (valueCached(visca_flipv, value) != 0) {
+        valueGet(visca_flipv, value, true);
+    }
     return value == 3;
 }
 

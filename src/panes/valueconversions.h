@@ -68,3 +68,16 @@ inline constexpr int spotGridMax = 15;
 QPoint spotPositionToCamera(int left, int top, bool flipped);
 // Grid (column, row), clamped to the grid, to the region's corner.
 QPoint spotPositionFromCamera(int column, int row, bool flipped);
+
+// The ePTZ window: its centre's offset from the frame's centre in pixels (x -960..960 to the right,
+// y -540..540 upwards) against the camera's pan and tilt words. One step is 6 pixels across and
+// 4.5 pixels up; the camera's negative words lie to the right and above unless it is flipped.
+struct EptWords {
+    int pan;
+    int tilt;
+};
+
+// Either form of a word is taken, the 16-bit one the camera is sent or the signed one its reply
+// decodes to, and a word outside the camera's range shows at the frame's edge.
+QPoint eptPixelsOf(int pan, int tilt, bool flipped);
+EptWords eptWordsOf(int x, int y, bool flipped);

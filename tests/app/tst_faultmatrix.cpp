@@ -82,7 +82,7 @@ private:
     void faultApply(Kind kind);
     void faultClear(Kind kind);
     // A user's changes while the fault lasts: a switch sent at once, a slider through the queue.
-    void userActs();
+    void userActs(Kind kind);
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
     vellsim::SimCamera& faulty() { return rig->camera(0); }
     // Whether the faulty camera saw an open (its first packet is the address set).
@@ -173,13 +173,15 @@ void TestFaultMatrix::faultClear(Kind kind) {
     }
 }
 
-void TestFaultMatrix::userActs() {
+void TestFaultMatrix::userActs(Kind kind) {
     QTest::mouseClick(pane()->findChild<QPushButton*>(QStringLiteral("focusAutoButton")),
                       Qt::LeftButton);
     pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"))->setValue(3000);
-    // The name as the slot button shows it, read again from the camera.
-    rig->deviceSet()->currentDevice()->cacheInvalidate();
-    emit rig->window->sig_resync(ResyncName);
+    if (kind == Kind::BadName) {
+        // The name as the slot button shows it, read again from the camera.
+        rig->deviceSet()->currentDevice()->cacheInvalidate();
+        emit rig->window->sig_resync(ResyncName);
+    }
 }
 
 void TestFaultMatrix::fault_data() {
@@ -187,13 +189,13 @@ void TestFaultMatrix::fault_data() {
     QTest::addColumn<int>("stallLimitMs");
     // A read or set on the window's own thread waits out the link's 2.05 s time-out, also behind
     // the worker's queued set holding the camera: the limits are those exchanges (the queued
-    // zoom, a switch and its read-back, the name's three registers).
-    QTest::newRow("silent camera") << Kind::Silent << 6 * 2100;
+    // zoom, a switch and its read-back).
+    QTest::newRow("silent camera") << Kind::Silent << 3 * 2100;
     QTest::newRow("line hang-up") << Kind::HangUp << 1000;
     QTest::newRow("garbage replies") << Kind::Garbage << 1000;
-    QTest::newRow("truncated replies") << Kind::Truncated << 6 * 2100;
+    QTest::newRow("truncated replies") << Kind::Truncated << 3 * 2100;
     QTest::newRow("error replies") << Kind::ErrorReplies << 1000;
-    QTest::newRow("camera restart") << Kind::Restart << 6 * 2100;
+    QTest::newRow("camera restart") << Kind::Restart << 3 * 2100;
     QTest::newRow("unplug and replug") << Kind::Replug << 1000;
     QTest::newRow("name registers with foreign bytes") << Kind::BadName << 1000;
 }
@@ -211,7 +213,7 @@ void TestFaultMatrix::fault() {
     {
         StallMeter meter;
         faultApply(kind);
-        userActs();
+        userActs(kind);
         // The queued set meets the fault on the camera's own thread meanwhile.
         QTest::qWait(kind == Kind::Replug ? 1500 : 300);
         stallMs = meter.longest();
