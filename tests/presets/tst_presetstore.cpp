@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "devices/cameramessages.h"
 #include "presets/presetstore.h"
@@ -171,8 +171,10 @@ void TestPresetStore::importRules_data() {
         << QVariantMap{{"Eptz4_preset_name", ""}};
     QTest::newRow("an unlisted preset becomes empty, values stay")
         << QByteArray(R"({"Eptz0_preset_available": 1, "Eptz0_preset_name": "Door"})")
-        << QVariantMap{{"Eptz0_preset_available", "1"}, {"Eptz0_preset_name", "Door"},
-                       {"Eptz4_preset_available", "0"}, {"Eptz4_visca_ept_position_pan", "-120"},
+        << QVariantMap{{"Eptz0_preset_available", "1"},
+                       {"Eptz0_preset_name", "Door"},
+                       {"Eptz4_preset_available", "0"},
+                       {"Eptz4_visca_ept_position_pan", "-120"},
                        {"Global2_preset_available", "0"}};
     QTest::newRow("a fractional availability is none")
         << QByteArray(R"({"Global7_preset_available": 0.5, "Global7_preset_name": "New"})")
