@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
         clock.start();
         window->presetRecall(0);
         recallMs.push_back(clock.nsecsElapsed() / 1e6);
-        settle(300);
+        // Time for the camera's log to be written, without the event loop's own reads.
+        QThread::msleep(200);
         wireMs.push_back(rig.linkMilliseconds() - wireBefore);
 
         clock.restart();
