@@ -308,12 +308,16 @@ void MainWindow::globalPresetRecall(int index) {
         return;
     }
     DeviceInterface* device = deviceSet->currentDevice();
-    const int stored =
-        QSettings().value(globalKey(index, QStringLiteral("visca_auto_exp_mode_val1")), 0).toInt();
+    const QString modeKey = globalKey(index, QStringLiteral("visca_auto_exp_mode_val1"));
+    const QVariant storedMode = QSettings().value(modeKey);
+    const int stored = storedMode.toInt();
     int current = -1;
     device->valueGet(visca_auto_exp_mode, current, true);
     bool modeChanged = false;
-    if (stored == aeModeBright) {
+    // As in the replay, a mode the snapshot never read is left as the camera has it.
+    if (!storedMode.isValid()) {
+        qCDebug(lcApp) << "Preset holds no exposure mode:" << modeKey;
+    } else if (stored == aeModeBright) {
         // Bright is reached through shutter priority; the replay then sets bright itself.
         if (current != -1 && current != aeModeFullAuto && current != aeModeShutterPriority &&
             current != aeModeBright) {

@@ -100,6 +100,7 @@ private slots:
     void globalRecallSendsNothingWhenTheCameraMatches();
     void globalRecallExposureStep_data();
     void globalRecallExposureStep();
+    void partialPresetSendsOnlyWhatItHolds();
     void focusModeIsStoredAsTheCameraState();
     void eptzStoreAndRecall();
     void withoutCameraNothingIsStored();
@@ -282,6 +283,20 @@ void TestPresets::globalRecallExposureStep() {
     QCOMPARE(rig->commands(), sent);
     QCOMPARE(rig->camera(0).value(key::aeMode), storedMode);
     QVERIFY(rig->window->findChild<QPushButton*>(checkedButton)->isChecked());
+}
+
+void TestPresets::partialPresetSendsOnlyWhatItHolds() {
+    // A preset file may list a Global preset with a few of its values.
+    QSettings settings;
+    settings.setValue("Global5_preset_available", 1);
+    settings.setValue("Global5_visca_zoom_value_val1", 0x1000);
+    settings.setValue("Global5_visca_zoom_value_val2", -1);
+    settings.setValue("Global5_visca_ept_position_val1", 100);
+    QVERIFY(rig->cameraStart({{key::aeMode, 3}, {key::power, 2}}));
+    window()->presetType = Global;
+    window()->presetRecall(5);
+    QCOMPARE(rig->commands(), QStringList({"04 47 01 00 00 00"}));
+    QCOMPARE(rig->camera(0).value(key::aeMode), 3);
 }
 
 void TestPresets::focusModeIsStoredAsTheCameraState() {
