@@ -292,10 +292,11 @@ void TestVellcamCli::presetsBackUpAndRestore() {
     }
     const QString listed = QStringLiteral("Eptz 2 \"Door\" pan -5 tilt 9\nGlobal 0 \"Wide\"\n");
     QCOMPARE(runCli({"presets", "list"}).out, listed);
-    QCOMPARE(jsonOf(runCli({"--json", "presets", "list"})).toArray(),
-             QJsonArray({QJsonObject{{"type", "Eptz"}, {"index", 2}, {"name", "Door"},
-                                     {"pan", -5}, {"tilt", 9}},
-                         QJsonObject{{"type", "Global"}, {"index", 0}, {"name", "Wide"}}}));
+    QCOMPARE(
+        jsonOf(runCli({"--json", "presets", "list"})).toArray(),
+        QJsonArray({QJsonObject{
+                        {"type", "Eptz"}, {"index", 2}, {"name", "Door"}, {"pan", -5}, {"tilt", 9}},
+                    QJsonObject{{"type", "Global"}, {"index", 0}, {"name", "Wide"}}}));
 
     const CliResult exported = runCli({"presets", "export", file});
     QCOMPARE(exported.status, 0);
