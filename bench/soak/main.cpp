@@ -1,13 +1,15 @@
 // The program under load for a given number of minutes: eight paced cameras, the zoom slider
 // dragged, the cameras selected in turn, and one camera unplugged and plugged in again every
-// minute. Every 10 s it samples resident memory, open descriptors, threads and the cameras'
-// queues, one line each; at the end it fails when any of them grew beyond noise.
+// minute, Global and ePTZ presets recalled. Every 10 s it samples resident memory, open
+// descriptors, threads and the cameras' queues, one line each; at the end it fails when any of them
+// grew beyond noise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +68,24 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const double minutes = argc > 1 ? QByteArray(argv[1]).toDouble() : 30;
     StartupRig rig(cameraCount);
-    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
+    if (!rig.camerasStart()) {
+        std::fprintf(stderr, "soak: the cameras did not start\n");
+        return 1;
+    }
+    {
+        // Two Global presets at either end of the zoom, and an ePTZ position.
+        QSettings settings;
+        for (int index = 0; index < 2; ++index) {
+            const QString prefix = QStringLiteral("Global%1_").arg(index);
+            settings.setValue(prefix + QStringLiteral("preset_available"), 1);
+            settings.setValue(prefix + QStringLiteral("visca_zoom_value_val1"), index * 12000);
+            settings.setValue(prefix + QStringLiteral("visca_zoom_value_val2"), 0);
+        }
+        settings.setValue(QStringLiteral("Eptz2_preset_available"), 1);
+        settings.setValue(QStringLiteral("Eptz2_visca_ept_position_pan"), -800);
+        settings.setValue(QStringLiteral("Eptz2_visca_ept_position_tilt"), 600);
+    }
+    if (rig.windowStartConnected(60000) < 0) {
         std::fprintf(stderr, "soak: the cameras did not connect\n");
         return 1;
     }
@@ -88,6 +107,16 @@ int main(int argc, char** argv) {
         }
     });
     drag.start(8);
+
+    QTimer recall;
+    int recalls = 0;
+    QObject::connect(&recall, &QTimer::timeout, [&] {
+        // Outside the drags: Global 1, Global 2, then the ePTZ preset, in turn.
+        window->presetType = recalls % 3 == 2 ? 0 : 1;
+        window->presetRecall(recalls % 3 == 2 ? 2 : recalls % 3);
+        ++recalls;
+    });
+    QTimer::singleShot(5000, [&recall] { recall.start(sampleEveryMs); });
 
     QTimer select;
     QObject::connect(&select, &QTimer::timeout, [&] {
@@ -129,6 +158,7 @@ int main(int argc, char** argv) {
     drag.stop();
     replug.stop();
     select.stop();
+    recall.stop();
 
     // Let the last replug finish, then compare with the start: after the first sample the
     // program holds all it needs, so the end may differ only by noise.
