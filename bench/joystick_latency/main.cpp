@@ -88,6 +88,22 @@ private:
     QFile file;
 };
 
+// Moves the Z axis and waits for the first zoom drives the camera receives after it.
+std::vector<Drive> axisMove(CameraLog& log, int value, qint64& movedAt) {
+    movedAt = QDateTime::currentMSecsSinceEpoch();
+    virtualjoystick::axisSet(zAxis, value);
+    std::vector<Drive> drives;
+    waitFor(
+        [&] {
+            for (const Drive& d : log.fresh()) {
+                drives.push_back(d);
+            }
+            return !drives.empty();
+        },
+        2000);
+    return drives;
+}
+
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     return values[size_t(p * double(values.size() - 1) + 0.5)];
@@ -133,34 +149,16 @@ int main(int argc, char** argv) {
         pause(800 + int(QRandomGenerator::global()->bounded(50)));
         log.fresh();
 
-        const qint64 deflected = QDateTime::currentMSecsSinceEpoch();
-        virtualjoystick::axisSet(zAxis, 32767);
-        std::vector<Drive> drives;
-        waitFor(
-            [&] {
-                for (const Drive& d : log.fresh()) {
-                    drives.push_back(d);
-                }
-                return !drives.empty();
-            },
-            2000);
+        qint64 deflected = 0;
+        std::vector<Drive> drives = axisMove(log, 32767, deflected);
         if (!drives.empty() && !drives.front().stop) {
             driveLatency.push_back(double(drives.front().firstByteMs - deflected));
         }
         pause(300);
         log.fresh();
 
-        const qint64 released = QDateTime::currentMSecsSinceEpoch();
-        virtualjoystick::axisSet(zAxis, 0);
-        drives.clear();
-        waitFor(
-            [&] {
-                for (const Drive& d : log.fresh()) {
-                    drives.push_back(d);
-                }
-                return !drives.empty();
-            },
-            2000);
+        qint64 released = 0;
+        drives = axisMove(log, 0, released);
         // Whatever follows within the settle time must not start the lens again.
         pause(300);
         for (const Drive& d : log.fresh()) {

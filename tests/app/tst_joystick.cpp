@@ -82,7 +82,9 @@ private slots:
 private:
     // One camera with these values and the joystick attached, its start behind it.
     bool start(const std::map<std::string, int>& values = {});
-    // The joystick found at the window's next rescan.
+    // Attached, and past the centred readings of the process's first polls.
+    bool joystickReady();
+    // The window's next rescan, until the status line says this.
     bool rescanUntil(const QString& status);
     QStringList commandsOf(const char* head) const {
         return ::commandsOf(rig->commands(), QString::fromLatin1(head));
@@ -113,8 +115,15 @@ bool TestJoystick::start(const std::map<std::string, int>& values) {
         return false;
     }
     // The window's first rescan starts SDL2 again on the control thread.
-    if (!waitUntil([starts] { return vj::starts() >= starts + 2; }, 5000) ||
-        !waitUntil([this] { return rig->label("joystickLabel")->text() == "Joystick On"; }, 5000)) {
+    if (!waitUntil([starts] { return vj::starts() >= starts + 2; }, 5000) || !joystickReady()) {
+        return false;
+    }
+    rig->wireClear();
+    return true;
+}
+
+bool TestJoystick::joystickReady() {
+    if (!waitUntil([this] { return rig->label("joystickLabel")->text() == "Joystick On"; }, 5000)) {
         return false;
     }
     while (sdlJoystickEventCount() <= 10) {
@@ -122,7 +131,6 @@ bool TestJoystick::start(const std::map<std::string, int>& values) {
             return false;
         }
     }
-    rig->wireClear();
     return true;
 }
 
@@ -265,11 +273,7 @@ void TestJoystick::holdToAutofocus() {
 void TestJoystick::cameraSlotButtons() {
     QVERIFY(rig->start({simCamera(0, "CamA"), simCamera(1, "CamB")}));
     QVERIFY(rig->waitConnected());
-    QVERIFY(
-        waitUntil([this] { return rig->label("joystickLabel")->text() == "Joystick On"; }, 5000));
-    while (sdlJoystickEventCount() <= 10) {
-        QVERIFY(joystickRead());
-    }
+    QVERIFY(joystickReady());
     DeviceSet* devices = rig->deviceSet();
     QCOMPARE(devices->selectedSlot(), 0);
 
