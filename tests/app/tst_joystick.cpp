@@ -136,7 +136,9 @@ bool TestJoystick::joystickReady() {
 
 bool TestJoystick::rescanUntil(const QString& status) {
     rig->window->restartPnpTimer();
-    return waitUntil([&] { return rig->label("joystickLabel")->text() == status; }, 10000);
+    // A rescan opens the camera again; until then the window drives an empty slot.
+    return waitUntil([&] { return rig->label("joystickLabel")->text() == status; }, 10000) &&
+           rig->waitConnected();
 }
 
 void TestJoystick::statusLineFollowsPlugAndUnplug() {
