@@ -62,6 +62,20 @@ bool StartupRig::camerasStart() {
     return true;
 }
 
+bool StartupRig::cameraReplug(int i) {
+    QProcess* camera = cameras.value(i);
+    if (!camera) {
+        return false;
+    }
+    camera->terminate();
+    if (!camera->waitForFinished(5000)) {
+        return false;
+    }
+    // The same program and arguments: the same link path, name and camera ID.
+    camera->start();
+    return camera->waitForReadyRead(5000);
+}
+
 bool StartupRig::allConnected() const {
     auto* deviceSet = mainWindow->findChild<DeviceSet*>();
     if (mainWindow->findChild<ScanProgressDialog*>() || deviceSet->installPending() ||

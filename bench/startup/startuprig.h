@@ -20,6 +20,9 @@ public:
     ~StartupRig();
 
     bool camerasStart();
+    // Stops camera i, as a pulled cable does, and starts it again on the same link path.
+    bool cameraReplug(int i);
+    bool allConnected() const;
     // Opens the window and waits until every camera sits in its slot; returns the milliseconds
     // from construction to that moment, or -1 on a time-out.
     qint64 windowStartConnected(int timeoutMs);
@@ -31,8 +34,6 @@ public:
     QString cameraLog(int i) const { return work.filePath(QStringLiteral("cam%1.log").arg(i)); }
 
 private:
-    bool allConnected() const;
-
     int cameraCount;
     QTemporaryDir work;
     QList<QProcess*> cameras;

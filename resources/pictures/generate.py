@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Draws every picture of the program into OUTDIR and writes the resource files that list them.
 
-    generate.py [--rsvg PATH] [--jobs N] OUTDIR
+    generate.py [--rsvg PATH] [--jobs N] [--icon-sizes N,N,...] OUTDIR
 
 For each picture it writes OUTDIR/svg/<set>/<name>.svg and renders it with rsvg-convert to
 OUTDIR/<set>/<name>.png and, at twice the size, <name>@2x.png, which Qt picks for high-density
 screens. A PNG is rendered again only when its SVG changed, so a rebuild after a small edit is
 quick. OUTDIR/media.qrc and OUTDIR/slate-media.qrc are rewritten on every run.
+
+The application icon, for the desktop's icon theme, goes to OUTDIR/icons: app_icon.svg and one
+app_icon-<N>.png of N by N pixels for each of the icon sizes.
 """
 
 import argparse
@@ -22,6 +25,7 @@ import slate  # noqa: E402
 
 SETS = (("media", "/media", media.catalogue.pictures),
         ("slate-media", "/kezapp/media/slate", slate.catalogue.pictures))
+APP_ICON = "app_icon"
 
 
 def write_if_changed(path, text):
@@ -51,10 +55,26 @@ def render(rsvg, svg_path, png_path, w, h):
     return None
 
 
+def icon_jobs(outdir, svg, sizes):
+    """Writes the icon's SVG and returns the renderings it needs."""
+    icon_dir = os.path.join(outdir, "icons")
+    os.makedirs(icon_dir, exist_ok=True)
+    svg_path = os.path.join(icon_dir, APP_ICON + ".svg")
+    changed = write_if_changed(svg_path, svg.text_of())
+    jobs = []
+    for size in sizes:
+        png_path = os.path.join(icon_dir, "%s-%d.png" % (APP_ICON, size))
+        if changed or not os.path.exists(png_path):
+            jobs.append((svg_path, png_path, size, size))
+    return jobs
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rsvg", default="rsvg-convert")
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--icon-sizes", default="",
+                        type=lambda text: [int(n) for n in text.split(",") if n])
     parser.add_argument("outdir")
     args = parser.parse_args()
 
@@ -80,6 +100,8 @@ def main():
                     jobs.append((svg_path, png_path, svg.w * scale, svg.h * scale))
                 entries.append('    <file alias="%s">%s/%s</file>' % (file_name, folder,
                                                                      file_name))
+        if folder == "media":
+            jobs += icon_jobs(args.outdir, dict(pictures)[APP_ICON], args.icon_sizes)
         qrcs[folder] = ('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="%s">\n%s\n'
                         '  </qresource>\n</RCC>\n' % (prefix, "\n".join(entries)))
 

@@ -47,6 +47,23 @@ def vell_icon(svg):
     vell_mark(svg, 32, 32, 42)
 
 
+@picture("app_icon", 64, 64)
+def app_icon(svg):
+    """The program's icon in the desktop's menus: a VellCam lens with its amber ring on a slate
+    tile, kept simple enough to read at 16 pixels."""
+    svg.frame(4, 4, 56, 56, 12, svg.vgradient([(0, (96, 104, 109)), (1, (46, 52, 56))]), EDGE, 1.5)
+    svg.line(16, 6, 48, 6, (150, 158, 163), 1, opacity=0.6)
+    cx, cy = 32, 33
+    svg.circle(cx, cy, 21, (28, 32, 35), EDGE, 1.5)
+    svg.circle(cx, cy, 17, None, AMBER, 3)
+    svg.circle(cx, cy, 14.5, svg.vgradient([(0, (44, 58, 70)), (0.6, (14, 18, 22)),
+                                            (1, (8, 10, 12))]))
+    svg.circle(cx, cy, 5.5, (4, 5, 6))
+    svg.path(arc(cx, cy, 10.5, 292, 338), None, (255, 255, 255), 2.4, opacity=0.3)
+    svg.circle(cx - 4.5, cy - 7, 2, (255, 255, 255), opacity=0.45)
+    svg.circle(13, 13, 2.5, AMBER)
+
+
 @picture("kez_logo", 97, 22)
 def kez_logo(svg):
     vell_mark(svg, 10, 11, 18)

@@ -25,7 +25,7 @@ constexpr int exposureUp = 307;
 // The camera's default memory, kept apart from the sixteen preset memories.
 constexpr int defaultMemory = 127;
 
-const QUrl makerPage(QStringLiteral("https://www.kez.com/"));
+const QUrl makerPage(QStringLiteral("https://kez.com/"));
 
 enum MenuEntry {
     MenuRescan = 0,

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "control/controlbase.h"
 #include "control/controlmap.h"
+#include "control/stickspeed.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 
@@ -117,7 +118,12 @@ void MainWindow::slot_controlButtonClick(int vellOp) {
     }
 }
 
-void MainWindow::slot_joystickXY(double, double, bool, bool) {}
+void MainWindow::slot_joystickXY(double x, double y, bool on, bool) {
+    if (!on) {
+        return;
+    }
+    paneEptz->slot_deltaXY(stickSpeed(x, true), stickSpeed(y, false));
+}
 
 void MainWindow::slot_joystickZ(double z, bool on, bool) {
     PaneBase* zoomPane = holdAperture || holdFocus ? nullptr : zoomTargetPane();

@@ -196,7 +196,8 @@ uint32_t sendCommand(ViscaLink* l, const ViscaCamera* c, int id, uint32_t v1, ui
     }
 }
 
-// Runs the inquiry of a message that has one; v2 is written only by the two-value messages.
+}  // namespace
+
 uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int32_t* v2) {
     switch (id) {
         case visca_ept_onoff:
@@ -290,13 +291,12 @@ uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int
     }
 }
 
-}  // namespace
-
 int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     if (!device->isOpen() && id != visca_msg_open)
         return 0;
     std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
     uint32_t result = 0;
+    bool refused = false;
     if (id == visca_msg_open) {
         result = device->serialOpen() ? 0 : 255;
     } else if (id == visca_msg_close) {
@@ -304,6 +304,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     } else if (isCameraMessage(id) && id != visca_temperature) {
         result =
             sendCommand(&device->m_link, &device->m_camera, id, uint32_t(val1), uint32_t(val2));
+        refused = device->m_link.failure == ViscaFailureErrorReply;
     } else {
         logStandardOutput(
             QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")
@@ -311,7 +312,10 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
                 .arg(val1)
                 .arg(val2));
     }
-    if (result == 0 && isCameraMessage(id))
+    // A refused set still counts as done, but the camera kept a value that only a read can tell.
+    if (refused)
+        device->m_cache.invalidate(id);
+    else if (result == 0 && isCameraMessage(id))
         device->m_cache.store(id, val1, val2);
     return int(result);
 }

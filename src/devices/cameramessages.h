@@ -3,6 +3,8 @@
 #include <QString>
 
 class DeviceInterface;
+struct ViscaCamera;
+struct ViscaLink;
 
 // Camera message identifiers: 0..54 are camera values and actions, each with one cache entry;
 // the negative ones are control messages of the device and its worker.
@@ -69,6 +71,10 @@ enum ViscaMessage : int {
 };
 
 constexpr int viscaMessageCount = 55;
+
+// The inquiry of a message that has one, on a bare link; v2 is written only by the two-value
+// messages. viscaGet runs it under the device lock; the fuzz targets feed it replies directly.
+uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int32_t* v2);
 
 // Sends a message now on the calling thread; 0 or 255. A closed device takes every set as done.
 int viscaSet(DeviceInterface* device, int id, int val1, int val2);

@@ -85,9 +85,7 @@ QString DeviceInterface::portName() const {
 }
 
 bool DeviceInterface::samePort(const PortDescription& other) const {
-    return m_port.portName == other.portName &&
-           m_port.productIdentifier == other.productIdentifier &&
-           m_port.vendorIdentifier == other.vendorIdentifier;
+    return m_port.samePort(other);
 }
 
 int DeviceInterface::queueSet(int id, int val1, int val2) {
@@ -113,6 +111,11 @@ int DeviceInterface::queueGet(int id, int argument) {
     }
     m_queueCondition.notify_all();
     return 0;
+}
+
+int DeviceInterface::queueLength() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return int(m_setQueue.size() + m_getQueue.size());
 }
 
 int DeviceInterface::valueGet(int id, int& val1, bool fromCache) {
@@ -176,15 +179,26 @@ void DeviceInterface::deviceNameSet(const QString& name) {
     int current[3] = {0, 0, 0};
     for (int reg = 2; reg >= 0; --reg)
         valueGet(visca_user_reg_0 + reg, current[reg], true);
+    // Held across the writes, so that lastFailure still tells a caller why the name stopped.
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     for (int reg = 2; reg >= 0; --reg) {
-        if (wanted[reg] != current[reg])
-            viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1);
+        if (wanted[reg] == current[reg])
+            continue;
+        // Once the camera refuses a register, the rest would mix two names' halves; stop.
+        int errorCode = 0;
+        if (viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1) != 0 ||
+            lastFailure(errorCode) == ViscaFailureErrorReply)
+            return;
     }
 }
 
 bool DeviceInterface::flipVState() {
     int value = 3;
-    valueGet(visca_flipv, value, true);
+    // A cached flip is read without waiting for the device lock: the ePTZ pane converts every
+    // position of a drag while the worker holds that lock through a slow exchange.
+    if (valueCached(visca_flipv, value) != 0) {
+        valueGet(visca_flipv, value, true);
+    }
     return value == 3;
 }
 
@@ -214,4 +228,10 @@ void DeviceInterface::devicePrefsSave() {
 ViscaCamera DeviceInterface::cameraInfo() const {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     return m_camera;
+}
+
+int DeviceInterface::lastFailure(int& errorCode) const {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    errorCode = m_link.errorCode;
+    return m_link.failure;
 }

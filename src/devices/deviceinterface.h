@@ -30,6 +30,8 @@ public:
 
     int queueSet(int id, int val1, int val2);
     int queueGet(int id, int argument);
+    // Sets and gets waiting for the worker.
+    int queueLength();
 
     int valueGet(int id, int& val1, bool fromCache);
     // The cached val1 without waiting for the device lock or the camera; 255 when not cached.
@@ -50,6 +52,9 @@ public:
     int deviceId() const { return m_deviceId; }
     // A copy of the camera record taken under the device lock.
     ViscaCamera cameraInfo() const;
+    // How the link's last exchange went wrong (a ViscaFailure; ViscaFailureErrorReply also for a
+    // refused set that counted as done), with the camera's code of an error reply.
+    int lastFailure(int& errorCode) const;
 
     // Chooses the deep port scan; loaded and stored with the device preferences.
     static bool deepScan;

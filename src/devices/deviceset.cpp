@@ -140,9 +140,10 @@ void DeviceSet::deviceSetCreate(const PortList& ports, bool reopen) {
         queueInstall(device, reopen || !device->isOpen());
     }
 
-    // A port whose device is still installing keeps it; a second device could not open the port.
-    const QList<DeviceInterface*> installing = m_pendingDevices + m_unplacedDevices;
+    // A port whose device is still installing (or was just made for an earlier entry naming the
+    // same port) keeps it; a second device could not open the port.
     for (int i = 0; i < ports.size(); ++i) {
+        const QList<DeviceInterface*> installing = m_pendingDevices + m_unplacedDevices;
         const bool served =
             std::any_of(installing.begin(), installing.end(),
                         [&](DeviceInterface* device) { return device->samePort(ports[i]); });
@@ -209,7 +210,8 @@ void DeviceSet::placeUnplaced() {
             continue;
         }
         const int slot = int(free - std::begin(m_cameraSlots));
-        viscaSet(device, visca_cam_id, slot, -1);
+        if (m_cameraIdsWritten)
+            viscaSet(device, visca_cam_id, slot, -1);
         *free = device;
     }
     m_unplacedDevices.clear();

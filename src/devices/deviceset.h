@@ -34,6 +34,10 @@ public:
     void deviceSetClose();
     void deviceReloadOne();
 
+    // Whether a camera placed in a free slot gets that slot written back as its camera ID (the
+    // window's rule, and the default); a client that only looks at cameras leaves them as found.
+    void setCameraIdsWritten(bool written) { m_cameraIdsWritten = written; }
+
     // Where the scans take the system's port list from; tests hand in their own.
     void setSystemPorts(std::function<PortList()> source);
 
@@ -56,4 +60,5 @@ private:
     QList<DeviceInterface*> m_unplacedDevices;
     DeviceInterface* m_placeholderDevice = nullptr;
     std::function<PortList()> m_systemPorts;
+    bool m_cameraIdsWritten = true;
 };

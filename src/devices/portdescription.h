@@ -21,6 +21,12 @@ struct PortDescription {
 
     // The path to open: the system location, or the device node named after the port.
     QString path() const;
+    // The device node that path leads to, symbolic links resolved; path() when it leads nowhere.
+    QString devicePath() const;
+    // The same port: the same name and USB identifiers, or the same device node reached by
+    // another name (an extra port that is also enumerated, or a link to one) without USB
+    // identifiers that tell two adapters apart.
+    bool samePort(const PortDescription& other) const;
 };
 
 using PortList = QList<PortDescription>;

@@ -1,6 +1,7 @@
 #include "devices/portscan.h"
 
 #include "devices/devicelog.h"
+#include "visca/serialport.h"
 #include "visca/viscapacket.h"
 
 #include <QSerialPortInfo>
@@ -16,6 +17,9 @@ constexpr int normalScanLimit = 8;
 constexpr int probeWaitMs = 100;
 constexpr quint16 ftdiVendor = 0x0403;
 constexpr quint16 ftdiProduct = 0x6001;
+// Set when the program is built for a known receiver; the settings can still name another.
+constexpr int builtInReceiverVendor = VELL_RECEIVER_VENDOR_ID;
+constexpr int builtInReceiverProduct = VELL_RECEIVER_PRODUCT_ID;
 
 PortList extraPorts() {
     PortList ports;
@@ -23,6 +27,14 @@ PortList extraPorts() {
     for (const QString& path : paths)
         ports.append(PortDescription::fromPath(path));
     return ports;
+}
+
+// Appends the port unless the list already holds it under this or another name.
+void appendNew(PortList& ports, const PortDescription& port) {
+    const bool listed = std::any_of(ports.begin(), ports.end(),
+                                    [&](const PortDescription& p) { return p.samePort(port); });
+    if (!listed)
+        ports.append(port);
 }
 
 void sortBySerialNumber(PortList& ports) {
@@ -54,9 +66,10 @@ PortList systemSerialPorts() {
 
 PortList normalPortScan(const PortList& systemPorts) {
     QSettings settings;
-    const int receiverVendor = settings.value(QStringLiteral("prefs/receiverVendorId"), 0).toInt();
+    const int receiverVendor =
+        settings.value(QStringLiteral("prefs/receiverVendorId"), builtInReceiverVendor).toInt();
     const int receiverProduct =
-        settings.value(QStringLiteral("prefs/receiverProductId"), 0).toInt();
+        settings.value(QStringLiteral("prefs/receiverProductId"), builtInReceiverProduct).toInt();
     auto accepted = [&](const PortDescription& port) {
         if (port.vendorIdentifier == ftdiVendor && port.productIdentifier == ftdiProduct)
             return true;
@@ -69,21 +82,24 @@ PortList normalPortScan(const PortList& systemPorts) {
         if (ports.size() == normalScanLimit)
             break;
         if (accepted(port))
-            ports.append(port);
+            appendNew(ports, port);
     }
     sortBySerialNumber(ports);
     const PortList extras = extraPorts();
     for (const PortDescription& port : extras) {
         if (ports.size() == normalScanLimit)
             break;
-        ports.append(port);
+        appendNew(ports, port);
     }
     return ports;
 }
 
 PortList deepPortScan(const PortList& systemPorts) {
+    PortList candidates;
+    for (const PortDescription& port : systemPorts + extraPorts())
+        appendNew(candidates, port);
     PortList ports;
-    for (const PortDescription& port : systemPorts + extraPorts()) {
+    for (const PortDescription& port : std::as_const(candidates)) {
         if (probePort(port.path()))
             ports.append(port);
     }
@@ -92,17 +108,21 @@ PortList deepPortScan(const PortList& systemPorts) {
 }
 
 bool probePort(const QString& path) {
-    // The link's own open: exclusive, in its line settings, stale input dropped, and a port that
-    // cannot be opened logged with its reason.
+    // The link's own open (exclusive, lock file, line settings, stale input dropped), but quiet:
+    // most ports of a deep scan are not cameras, and their refusals are no user's concern.
     ViscaLink link{};
-    if (portOpen(&link, path.toLocal8Bit().constData()) != 0)
+    if (portOpenQuiet(&link, path.toLocal8Bit().constData()) != 0) {
+        const char* reason = strerror(errno);
+        qCDebug(lcDevices) << "deep scan: cannot open" << path << "-" << reason;
         return false;
+    }
     const uint8_t addressSet[] = {0x88, 0x30, 0x01, 0xFF};
     uint32_t written = 0;
     uint8_t first = 0;
-    const bool answered = portWrite(link.handle, addressSet, sizeof addressSet, &written) == 0 &&
-                          written == sizeof addressSet &&
-                          portReadWithin(link.handle, &first, probeWaitMs) == 0 && first == 0x88;
+    const bool answered =
+        portWriteWithin(link.handle, addressSet, sizeof addressSet, &written, probeWaitMs) == 0 &&
+        written == sizeof addressSet && portReadWithin(link.handle, &first, probeWaitMs) == 0 &&
+        first == 0x88;
     portClose(&link);
     return answered;
 }

@@ -25,6 +25,13 @@ void ValueCache::invalidate() {
         entry.valid = false;
 }
 
+void ValueCache::invalidate(int id) {
+    if (id < 0 || id >= viscaMessageCount)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[id].valid = false;
+}
+
 void ValueCache::reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& entry : m_entries)

@@ -12,6 +12,7 @@ public:
     bool read(int id, int& val1, int& val2) const;
     void store(int id, int val1, int val2);
     void invalidate();
+    void invalidate(int id);
     // Every entry back to (0, 0, not valid).
     void reset();
 

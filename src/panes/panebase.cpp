@@ -10,6 +10,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "panes/panewidgets.h"
 #include "style/clock.h"
 #include "style/kezmenu.h"
 #include "widgets/jogcontroller.h"
@@ -45,13 +46,6 @@ QLabel* zoomLabel(QWidget* parent, const QString& text, int x, int y) {
     label->setGeometry(x, y, 60, 16);
     label->setStyleSheet(greyText);
     return label;
-}
-
-void checkedSet(QPushButton* button, bool checked) {
-    if (button->isChecked() != checked) {
-        const QSignalBlocker blocker(button);
-        button->setChecked(checked);
-    }
 }
 
 }  // namespace

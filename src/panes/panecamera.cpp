@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -12,6 +11,7 @@
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
+#include "panes/panewidgets.h"
 #include "style/clock.h"
 #include "style/kezcombobox.h"
 #include "widgets/segmentslider.h"
@@ -29,8 +29,6 @@ constexpr int sliderWidth = 441;
 
 const QString greyText = QStringLiteral("color: rgb(146,146,146)");
 const QString savedAeModeKey = QStringLiteral("prefs/saved_aeMode");
-const QString autoButtonSheet =
-    QStringLiteral("QPushButton{background:none;border:0;margin:0;padding:0;border-image:none;}");
 const QString modeButtonSheet = QStringLiteral(
     "QPushButton{background-image: url(:/media/apert_a_off.png);background-repeat: "
     "no-repeat;border:0;margin:0;padding:0;}QPushButton:!checked{background-image: "
@@ -89,29 +87,7 @@ void rowEndLabels(QWidget* parent, int y, const QString& left, const QString& ri
 }
 
 QPushButton* autoButton(QWidget* parent, const QString& name, int x, int y, const QString& tip) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(x, y, 65, 25);
-    button->setCheckable(true);
-    button->setAutoDefault(false);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/media/auto_off.png"), QSize(65, 25), QIcon::Normal, QIcon::Off);
-    icon.addFile(QStringLiteral(":/media/auto_on.png"), QSize(65, 25), QIcon::Normal, QIcon::On);
-    button->setIcon(icon);
-    button->setIconSize(QSize(65, 25));
-    button->setStyleSheet(autoButtonSheet);
-    button->setToolTip(tip);
-    return button;
-}
-
-void checkedSet(QPushButton* button, bool checked) {
-    const QSignalBlocker blocker(button);
-    button->setChecked(checked);
-}
-
-void sliderSet(SegmentSlider* slider, int value) {
-    const QSignalBlocker blocker(slider);
-    slider->setValue(value);
+    return pictureSwitch(parent, name, {x, y, 65, 25}, QStringLiteral("auto"), tip);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -55,3 +56,28 @@ inline constexpr int focusAutoOnValue = 2;
 inline constexpr int focusAutoToggleValue = 16;
 inline constexpr int brightPositionMax = 28;
 inline constexpr int gainPositionMax = 11;
+
+// Spot regions of 960 by 675 frame pixels move within a 3840 by 2160 frame; the camera places a
+// spot on a 16 by 16 grid whose column 15 is the frame's left edge and row 15 its top.
+inline constexpr int spotLeftMax = 2880;
+inline constexpr int spotTopMax = 1485;
+inline constexpr int spotGridMax = 15;
+
+// Region corner (left, top) to the camera's grid (column, row); flipped is the camera's vertical
+// flip, which turns the picture on both axes.
+QPoint spotPositionToCamera(int left, int top, bool flipped);
+// Grid (column, row), clamped to the grid, to the region's corner.
+QPoint spotPositionFromCamera(int column, int row, bool flipped);
+
+// The ePTZ window: its centre's offset from the frame's centre in pixels (x -960..960 to the right,
+// y -540..540 upwards) against the camera's pan and tilt words. One step is 6 pixels across and
+// 4.5 pixels up; the camera's negative words lie to the right and above unless it is flipped.
+struct EptWords {
+    int pan;
+    int tilt;
+};
+
+// Either form of a word is taken, the 16-bit one the camera is sent or the signed one its reply
+// decodes to, and a word outside the camera's range shows at the frame's edge.
+QPoint eptPixelsOf(int pan, int tilt, bool flipped);
+EptWords eptWordsOf(int x, int y, bool flipped);

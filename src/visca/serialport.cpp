@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "style/clock.h"
+#include "visca/portlock.h"
 #include "visca/viscalog.h"
 #include "visca/viscapacket.h"
 
@@ -27,10 +30,6 @@ constexpr uint64_t kWriteTotalConstantMs = 1000;
 // A handle is the descriptor plus one, so that a zeroed link never names descriptor 0.
 int descriptorOf(ViscaPortHandle handle) {
     return static_cast<int>(handle - 1);
-}
-
-ViscaPortHandle handleOf(int descriptor) {
-    return static_cast<ViscaPortHandle>(descriptor) + 1;
 }
 
 const char* errorText(int error, char* buffer, size_t size) {
@@ -107,6 +106,7 @@ uint32_t failOpen(int descriptor, const char* path, const char* what) {
              errorText(error, buffer, sizeof buffer));
     ioctl(descriptor, TIOCNXCL);
     close(descriptor);
+    portLockRelease(path);
     errno = error;
     return 255;
 }
@@ -129,6 +129,24 @@ void logOpenError(const char* path, int error) {
                      errorText(error, buffer, sizeof buffer));
             break;
     }
+}
+
+// The device a descriptor has open, for finding its lock file again at close.
+bool descriptorPath(int descriptor, char* path, size_t size) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+    const ssize_t length = readlink(link, path, size - 1);
+    if (length <= 0) {
+        return false;
+    }
+    path[length] = '\0';
+    // An unplugged adapter's node is gone; its lock still carries the old name.
+    const char deleted[] = " (deleted)";
+    const size_t suffix = sizeof deleted - 1;
+    if (size_t(length) > suffix && std::strcmp(path + length - suffix, deleted) == 0) {
+        path[length - suffix] = '\0';
+    }
+    return true;
 }
 
 // How the fixed line settings map onto termios:
@@ -166,22 +184,34 @@ void applyLineSettings(int descriptor, termios* settings, const char* path) {
     }
 }
 
-}  // namespace
-
-uint32_t portOpen(ViscaLink* link, const char* path) {
+// A refusal is logged with its reason (permission, busy, ...) unless the caller only probes.
+uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
+    link->handle = 0;
+    // The lock file comes first: opening a serial port raises DTR and RTS, which would disturb
+    // a program that already has the line.
+    int32_t holder = 0;
+    if (portLockTake(path, &holder) != 0) {
+        errno = EBUSY;
+        return 255;
+    }
     const int descriptor = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         const int error = errno;
-        logOpenError(path, error);
-        link->handle = 0;
+        if (reportRefusal) {
+            logOpenError(path, error);
+        }
+        portLockRelease(path);
         errno = error;
         return 255;
     }
     // TIOCEXCL never stops root and leaves a window between open and ioctl; the lock closes both.
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            logOpenError(path, EBUSY);
+            if (reportRefusal) {
+                logOpenError(path, EBUSY);
+            }
             close(descriptor);
+            portLockRelease(path);
             errno = EWOULDBLOCK;
             return 255;
         }
@@ -197,9 +227,23 @@ uint32_t portOpen(ViscaLink* link, const char* path) {
     applyLineSettings(descriptor, &settings, path);
     // Bytes left in the driver from an earlier session would be taken for the first reply.
     tcflush(descriptor, TCIOFLUSH);
-    link->handle = handleOf(descriptor);
+    link->handle = portHandleOf(descriptor);
     link->interfaceAddress = 0;
     return 0;
+}
+
+}  // namespace
+
+ViscaPortHandle portHandleOf(int descriptor) {
+    return static_cast<ViscaPortHandle>(descriptor) + 1;
+}
+
+uint32_t portOpen(ViscaLink* link, const char* path) {
+    return openPort(link, path, true);
+}
+
+uint32_t portOpenQuiet(ViscaLink* link, const char* path) {
+    return openPort(link, path, false);
 }
 
 uint32_t portClose(ViscaLink* link) {
@@ -208,10 +252,21 @@ uint32_t portClose(ViscaLink* link) {
     }
     const int descriptor = descriptorOf(link->handle);
     link->handle = 0;
+    char path[PATH_MAX];
+    if (descriptorPath(descriptor, path, sizeof path)) {
+        portLockRelease(path);
+    }
     // A pseudo-terminal outlives its slave's last close and would keep refusing non-root openers.
     ioctl(descriptor, TIOCNXCL);
     close(descriptor);
     return 0;
+}
+
+uint32_t portDropInput(ViscaPortHandle handle) {
+    if (handle == 0) {
+        return 255;
+    }
+    return tcflush(descriptorOf(handle), TCIFLUSH) == 0 ? 0 : 255;
 }
 
 uint32_t portRead(ViscaPortHandle handle, uint8_t* byte) {
@@ -248,13 +303,18 @@ uint32_t portReadWithin(ViscaPortHandle handle, uint8_t* byte, uint32_t timeoutM
 
 uint32_t portWrite(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
                    uint32_t* written) {
+    return portWriteWithin(handle, bytes, length, written,
+                           kWriteTotalPerByteMs * length + kWriteTotalConstantMs);
+}
+
+uint32_t portWriteWithin(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
+                         uint32_t* written, uint64_t timeoutMs) {
     *written = 0;
     if (handle == 0) {
         return 255;
     }
     const int descriptor = descriptorOf(handle);
-    const uint64_t deadline =
-        clockMicroseconds() + (kWriteTotalPerByteMs * length + kWriteTotalConstantMs) * 1000;
+    const uint64_t deadline = clockMicroseconds() + timeoutMs * 1000;
     while (*written < length) {
         const ssize_t count = write(descriptor, bytes + *written, length - *written);
         if (count > 0) {

@@ -7,12 +7,19 @@ struct ViscaLink;
 // An open port's operating-system handle; 0 means no port.
 using ViscaPortHandle = std::intptr_t;
 
+// The handle of a descriptor opened elsewhere, such as one end of a socket pair that feeds the
+// link recorded bytes (the fuzz targets do).
+ViscaPortHandle portHandleOf(int descriptor);
+
 // Every operation returns 0 on success and 255 on failure.
 
 // Opens the port exclusively and applies the fixed 9600 8N1 line settings. On success the handle
 // is stored in the link and its interface address set to 0; on failure the handle is left 0 and
 // errno tells why.
+// The port's UUCP lock file is taken first (see portlock.h) and removed again at close.
 uint32_t portOpen(ViscaLink* link, const char* path);
+// portOpen for a mere probe: a port that cannot be opened is not logged, errno says why.
+uint32_t portOpenQuiet(ViscaLink* link, const char* path);
 
 // 0 when a port was open (it is closed and the handle cleared), 255 when there was none.
 uint32_t portClose(ViscaLink* link);
@@ -26,6 +33,14 @@ uint32_t portReadWithin(ViscaPortHandle handle, uint8_t* byte, uint32_t timeoutM
 // may be short of length on a time-out even when the call reports success.
 uint32_t portWrite(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
                    uint32_t* written);
+
+// portWrite with a time-out of its own, for a probe that must not hold anything up.
+uint32_t portWriteWithin(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
+                         uint32_t* written, uint64_t timeoutMs);
+
+// Drops whatever the port received that nobody read, such as a reply that came after its
+// exchange gave up waiting.
+uint32_t portDropInput(ViscaPortHandle handle);
 
 // Makes a port usable again after a line error.
 uint32_t portClearError(ViscaPortHandle handle);

@@ -76,11 +76,15 @@ uint32_t inquire(ViscaLink* link, const ViscaCamera* camera, std::initializer_li
     if (link->replyType != ViscaReplyCompletion) {
         viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X refused, reply type 0x%02X",
                  packet.bytes[2], packet.bytes[3], static_cast<unsigned>(link->replyType));
+        if (link->replyType != ViscaReplyError) {
+            link->failure = ViscaFailureBadReply;
+        }
         return 255;
     }
     if (link->inputLength < dataBytes + kReplyFraming) {
         viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X answered with %d bytes", packet.bytes[2],
                  packet.bytes[3], static_cast<int>(link->inputLength));
+        link->failure = ViscaFailureBadReply;
         return 255;
     }
     return 0;

@@ -18,6 +18,18 @@ bool endsExchange(int32_t type) {
     return type == ViscaReplyAddress || type == ViscaReplyCompletion || type == ViscaReplyError;
 }
 
+uint32_t fail(ViscaLink* link, ViscaFailure failure) {
+    link->failure = failure;
+    return 255;
+}
+
+// Every exchange starts with a send: stale input goes, and so does the last exchange's failure.
+void exchangeStart(ViscaLink* link) {
+    portDropInput(link->handle);
+    link->failure = ViscaFailureNone;
+    link->errorCode = 0;
+}
+
 // Reads packets until one that is not an acknowledge; its type is left in replyType.
 uint32_t readPastAcknowledges(ViscaLink* link) {
     do {
@@ -31,15 +43,35 @@ uint32_t readPastAcknowledges(ViscaLink* link) {
 
 }  // namespace
 
+const char* viscaErrorText(int32_t errorCode) {
+    switch (errorCode) {
+        case 0x01:
+            return "message length error";
+        case 0x02:
+            return "syntax error";
+        case 0x03:
+            return "command buffer full";
+        case 0x04:
+            return "command cancelled";
+        case 0x05:
+            return "no socket";
+        case 0x41:
+            return "command not executable";
+        default:
+            return "unknown error";
+    }
+}
+
 uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet) {
+    exchangeStart(link);
     // Negative values are refused too: shifted into the header they would corrupt it.
     if (link->interfaceAddress < 0 || link->interfaceAddress > 7 || camera->address < 0 ||
         camera->address > 7 || link->broadcast < 0 || link->broadcast > 1) {
-        return 255;
+        return fail(link, ViscaFailureNotSent);
     }
     // Room for the terminator; the builders never come near it.
     if (packet->length == 0 || packet->length >= sizeof packet->bytes) {
-        return 255;
+        return fail(link, ViscaFailureNotSent);
     }
     uint8_t header = 0x80 | static_cast<uint8_t>(link->interfaceAddress << 4);
     if (link->broadcast > 0) {
@@ -60,24 +92,25 @@ uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* pac
             break;
         }
     }
-    return written >= packet->length ? 0 : 255;
+    return written >= packet->length ? 0 : fail(link, ViscaFailureNotSent);
 }
 
 uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
+    exchangeStart(link);
     if (packet->length > sizeof packet->bytes) {
-        return 255;
+        return fail(link, ViscaFailureNotSent);
     }
     uint32_t written = 0;
     if (portWrite(link->handle, packet->bytes, packet->length, &written) != 0) {
-        return 255;
+        return fail(link, ViscaFailureNotSent);
     }
-    return written >= packet->length ? 0 : 255;
+    return written >= packet->length ? 0 : fail(link, ViscaFailureNotSent);
 }
 
 uint32_t packetRead(ViscaLink* link) {
     for (int32_t position = 0; position < kInputSize; ++position) {
         if (portRead(link->handle, &link->input[position]) != 0) {
-            return 255;
+            return fail(link, ViscaFailureNoAnswer);
         }
         if (link->input[position] == kTerminator) {
             link->inputLength = position + 1;
@@ -85,7 +118,7 @@ uint32_t packetRead(ViscaLink* link) {
         }
     }
     viscaLog(ViscaLogDebug, "visca: reply longer than %d bytes", static_cast<int>(kInputSize));
-    return 255;
+    return fail(link, ViscaFailureBadReply);
 }
 
 uint32_t replyWait(ViscaLink* link) {
@@ -95,7 +128,11 @@ uint32_t replyWait(ViscaLink* link) {
     if (!endsExchange(link->replyType)) {
         viscaLog(ViscaLogDebug, "visca: unexpected reply type 0x%02X",
                  static_cast<unsigned>(link->replyType));
-        return 255;
+        return fail(link, ViscaFailureBadReply);
+    }
+    if (link->replyType == ViscaReplyError) {
+        link->failure = ViscaFailureErrorReply;
+        link->errorCode = link->inputLength >= 4 ? link->input[2] : 0;
     }
     return 0;
 }
@@ -121,12 +158,12 @@ uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {
         return 255;
     }
     if (link->inputLength % 4 != 0) {
-        return 255;
+        return fail(link, ViscaFailureBadReply);
     }
     // In the reply 88 30 0n FF, n is the next free address.
     const int32_t count = link->input[link->inputLength - 2] - 1;
     *cameraCount = count;
-    return count >= 1 && count <= 7 ? 0 : 255;
+    return count >= 1 && count <= 7 ? 0 : fail(link, ViscaFailureBadReply);
 }
 
 uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera) {
@@ -140,8 +177,11 @@ uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
     if (packetWrite(link, &packet) != 0) {
         return 255;
     }
-    if (replyWait(link) != 0 || link->inputLength != 10) {
+    if (replyWait(link) != 0) {
         return 255;
+    }
+    if (link->inputLength != 10) {
+        return fail(link, ViscaFailureBadReply);
     }
     const uint8_t* in = link->input;
     camera->vendor = in[2] * 256u + in[3];

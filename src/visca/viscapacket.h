@@ -11,6 +11,16 @@ struct ViscaPacket {
     uint32_t length;
 };
 
+// How the last exchange on a link went wrong. An error reply still ends its exchange with
+// success, so callers that must tell a refusal from a silent camera look here.
+enum ViscaFailure : int32_t {
+    ViscaFailureNone = 0,
+    ViscaFailureNotSent,     // addresses out of range, or the write failed
+    ViscaFailureNoAnswer,    // nothing within the read time-out, or the line hung up
+    ViscaFailureBadReply,    // a reply of an unexpected type or size
+    ViscaFailureErrorReply,  // the camera refused; errorCode holds its reason
+};
+
 // The controller side of one serial line, with the last packet read from it.
 struct ViscaLink {
     ViscaPortHandle handle;
@@ -19,6 +29,8 @@ struct ViscaLink {
     uint8_t input[1024];
     int32_t inputLength;
     int32_t replyType;
+    int32_t failure;    // ViscaFailure of the last exchange
+    int32_t errorCode;  // byte 2 of the last error reply (0x02 syntax error, ...)
 };
 
 // The camera at the other end of a link.
@@ -40,9 +52,13 @@ enum ViscaReplyType : int32_t {
 
 // Every operation returns 0 on success and 255 on failure, except linkStart.
 
-// Frames the packet (header, terminator) and writes it, with up to three attempts.
+// The camera's reason for an error reply, in words ("syntax error", ...).
+const char* viscaErrorText(int32_t errorCode);
+
+// Frames the packet (header, terminator) and writes it, with up to three attempts. Input that
+// nobody read is dropped first, so that a reply which came too late cannot answer this packet.
 uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
-// Writes an already framed packet once.
+// Writes an already framed packet once, after dropping unread input as packetSend does.
 uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet);
 // Reads one packet, terminator included, into link->input.
 uint32_t packetRead(ViscaLink* link);

@@ -145,6 +145,8 @@ void SegmentSlider::mousePressEvent(QMouseEvent* e) {
             const double t = double(p.x() - lo) / (hi - lo);
             const double v =
                 qBound(double(minimum()), (1 - t) * minimum() + t * maximum(), double(maximum()));
+            // The greatest whole number not above v + 0.5: cutting toward zero instead would put
+            // a click on a negative value one step nearer zero.
             setValue(int(std::floor(v + 0.5)));
         }
     }

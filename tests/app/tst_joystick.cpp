@@ -9,6 +9,8 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
+#include "panes/paneeptz.h"
+#include "style/kezdoublespinbox.h"
 #include "vellcam-sim/simstate.h"
 #include "virtualjoystick.h"
 #include "windowrig.h"
@@ -77,6 +79,8 @@ private slots:
     void exposureButtons();
     void holdToAutofocus();
     void cameraSlotButtons();
+    void stickMovesEptzWindow_data();
+    void stickMovesEptzWindow();
     void minimiseAndRestore();
 
 private:
@@ -301,6 +305,45 @@ void TestJoystick::minimiseAndRestore() {
     QVERIFY(buttonClick(minimiseButton));
     QTRY_VERIFY(!window->isMinimized());
     QVERIFY(window->windowState() & Qt::WindowMaximized);
+}
+
+void TestJoystick::stickMovesEptzWindow_data() {
+    QTest::addColumn<int>("rawX");
+    QTest::addColumn<int>("rawY");
+    QTest::addColumn<int>("stepX");
+    QTest::addColumn<int>("stepY");
+
+    QTest::newRow("right, just past the step") << 10000 << 0 << 6 << 0;
+    // Three quarters of 6, rounded away from zero at each move; the Y axis is inverted.
+    QTest::newRow("up, just past the step") << 0 << -10000 << 0 << 5;
+    QTest::newRow("left, half way") << -18432 << 0 << -18 << 0;
+}
+
+void TestJoystick::stickMovesEptzWindow() {
+    QFETCH(int, rawX);
+    QFETCH(int, rawY);
+    QFETCH(int, stepX);
+    QFETCH(int, stepY);
+
+    // The stick moves the ePTZ window while the Camera pane is shown, too.
+    QVERIFY(start());
+    auto* pane = rig->window->findChild<PaneEptz*>();
+    auto* xBox = pane->findChild<KezDoubleSpinBox*>(QStringLiteral("xSpinBox"));
+    auto* yBox = pane->findChild<KezDoubleSpinBox*>(QStringLiteral("ySpinBox"));
+    QVERIFY(vj::axisSet(0, rawX));
+    QVERIFY(vj::axisSet(1, rawY));
+    QTRY_VERIFY(std::abs(xBox->value()) + std::abs(yBox->value()) >= 60);
+    QVERIFY(vj::axisSet(0, 0));
+    QVERIFY(axisHold(1, 0));
+
+    // Every poll moved the window by the same step.
+    const int x = int(xBox->value());
+    const int y = int(yBox->value());
+    const int moves = stepX != 0 ? x / stepX : y / stepY;
+    QCOMPARE(QPoint(x, y), QPoint(moves * stepX, moves * stepY));
+    const EptWords sent = pane->eptPositionFromPixels(x, y);
+    QTRY_COMPARE(rig->camera(0).value(key::eptPan) & 0xFFFF, sent.pan & 0xFFFF);
+    QCOMPARE(rig->camera(0).value(key::eptTilt) & 0xFFFF, sent.tilt & 0xFFFF);
 }
 
 QTEST_MAIN(TestJoystick)

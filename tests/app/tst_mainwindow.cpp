@@ -189,13 +189,7 @@ void TestMainWindow::failureBoxDoesNotStack() {
 
     int boxesSeen = 0;
     QString boxTitle;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            return;
-        }
-        driver.stop();
+    const auto driver = messageBoxAnswer([&](QMessageBox* box) {
         boxTitle = box->windowTitle();
         // A second failure while the box is open must not open another one.
         rig->window->slot_openFail();
@@ -206,7 +200,6 @@ void TestMainWindow::failureBoxDoesNotStack() {
             }
         }
     });
-    driver.start(20);
     logClear();
     slotButton(2)->click();
     QVERIFY(waitUntil([&] { return !boxTitle.isEmpty(); }, 3000));

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -68,6 +69,21 @@ void popupChoose(int data, bool* checkedSeen) {
         menu->close();
         QFAIL("no such menu item");
     });
+}
+
+std::unique_ptr<QTimer> messageBoxAnswer(const std::function<void(QMessageBox*)>& answer) {
+    auto driver = std::make_unique<QTimer>();
+    QTimer* timer = driver.get();
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        timer->stop();
+        answer(box);
+    });
+    timer->start(20);
+    return driver;
 }
 
 WindowRig::WindowRig() : linkDir(std::make_unique<QTemporaryDir>()) {}

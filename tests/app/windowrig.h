@@ -15,7 +15,9 @@
 
 class DeviceSet;
 class QLabel;
+class QMessageBox;
 class QPushButton;
+class QTimer;
 
 // Polls the event loop until the condition holds; false when the time runs out first.
 bool waitUntil(const std::function<bool()>& condition, int ms);
@@ -31,6 +33,10 @@ QStringList zoomDrives(const QStringList& commands);
 // negative data closes the menu without a choice. The item's check state as shown goes to
 // checkedSeen when given.
 void popupChoose(int data, bool* checkedSeen = nullptr);
+
+// Hands the next modal message box, once it is open, to answer, which closes it as a user would.
+// The watch lasts as long as the returned timer.
+std::unique_ptr<QTimer> messageBoxAnswer(const std::function<void(QMessageBox*)>& answer);
 
 // The real window over simulated cameras on pseudo-terminals, reached through links in a
 // temporary folder and named in the settings' extra ports; the machine's own ports never count.

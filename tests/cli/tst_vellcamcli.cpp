@@ -62,6 +62,9 @@ private slots:
     void scanWaitsWithoutSpinning();
     void errors_data();
     void errors();
+    void cameraFailures_data();
+    void cameraFailures();
+    void listLeavesCameraIds();
 };
 
 void TestVellcamCli::init() {
@@ -267,6 +270,80 @@ void TestVellcamCli::errors() {
     QCOMPARE(result.out, QString());
     if (cameraUntouched)
         QCOMPARE(receivedHex(*sim), QStringList());
+}
+
+void TestVellcamCli::cameraFailures_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QString>("message");
+    // The camera's answers to what follows the open; none scripted: it answers as it would.
+    QTest::newRow("memory the camera does not have")
+        << QStringList({"memory", "set", "100"}) << QStringList()
+        << "the camera refused visca_mem_set: syntax error (error 0x02)";
+    QTest::newRow("refused set") << QStringList({"set", "visca_zoom_value", "100"})
+                                 << QStringList({"90 41 FF 90 61 41 FF"})
+                                 << "the camera refused visca_zoom_value: command not executable "
+                                    "(error 0x41)";
+    QTest::newRow("refused name")
+        << QStringList({"name", "AB"})
+        << QStringList({"90 50 00 00 00 00 FF", "90 50 00 00 00 00 FF", "90 50 00 00 00 00 FF",
+                        "90 60 41 FF"})
+        << "the camera refused the name AB: command not executable (error 0x41)";
+    QTest::newRow("refused get")
+        << QStringList({"get", "visca_iris_value"}) << QStringList({"90 60 02 FF"})
+        << "the camera refused visca_iris_value: syntax error (error 0x02)";
+    QTest::newRow("unanswered get") << QStringList({"get", "visca_iris_value"}) << QStringList({""})
+                                    << "no answer from the camera for visca_iris_value";
+    QTest::newRow("malformed answer to get")
+        << QStringList({"get", "visca_iris_value"}) << QStringList({"90 50 01 FF"})
+        << "the camera's answer for visca_iris_value was malformed";
+}
+
+void TestVellcamCli::cameraFailures() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, replies);
+    QFETCH(QString, message);
+    auto sim = startSim();
+    QVERIFY(sim);
+    if (!replies.isEmpty()) {
+        // The open's address set, interface clear and camera information first, as usual.
+        QStringList script = {"88 30 02 FF", "90 50 FF", "90 50 00 20 06 17 01 10 02 FF"};
+        script += replies;
+        std::vector<std::vector<uint8_t>> raw;
+        for (const QString& reply : std::as_const(script)) {
+            const QByteArray bytes = QByteArray::fromHex(reply.toLatin1());
+            raw.emplace_back(bytes.begin(), bytes.end());
+        }
+        sim->scriptReplies(raw);
+    }
+    const CliResult result = runCli(QStringList({"--port", pathOf(*sim)}) + arguments);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, QStringLiteral("vellcam-cli: %1\n").arg(message));
+    QCOMPARE(result.out, QString());
+}
+
+void TestVellcamCli::listLeavesCameraIds() {
+    // Two cameras that both say ID 0: the window would renumber one, a listing must not.
+    std::vector<std::unique_ptr<SimCamera>> sims;
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        sims.push_back(startSim());
+        QVERIFY(sims.back());
+        paths.append(pathOf(*sims.back()));
+    }
+    programSettings().setValue("prefs/extraPorts", paths);
+
+    const CliResult list = runCli({"--json", "list"});
+    QCOMPARE(list.status, 0);
+    const QJsonArray cameras = jsonOf(list).toArray();
+    QCOMPARE(cameras.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(cameras[i].toObject().value("slot").toInt(), i);
+        QCOMPARE(cameras[i].toObject().value("cameraId").toInt(), 0);
+        QCOMPARE(sims[size_t(i)]->value(vellsim::key::camId), 0);
+        for (const QString& packet : receivedHex(*sims[size_t(i)]))
+            QVERIFY2(!packet.startsWith("81 01 04 22"), qPrintable(packet));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVellcamCli)

@@ -27,6 +27,7 @@ private slots:
     void cacheOrCamera();
     void failedExchangesKeepValues_data();
     void failedExchangesKeepValues();
+    void refusedSetIsNotCached();
 
 private:
     std::unique_ptr<SimCamera> sim;
@@ -282,6 +283,23 @@ void TestCameraMessages::failedExchangesKeepValues() {
     QCOMPARE(val1, 8192);
     QCOMPARE(device->valueCached(visca_zoom_value, val1), 0);
     QCOMPARE(val1, 300);
+}
+
+void TestCameraMessages::refusedSetIsNotCached() {
+    QCOMPARE(viscaSet(device.get(), visca_zoom_value, 300, -1), 0);
+    sim->scriptReplies({{0x90, 0x60, 0x41, 0xFF}});
+    // Done as far as callers go, but the camera kept its own value: the next read asks for it.
+    QCOMPARE(viscaSet(device.get(), visca_zoom_value, 400, -1), 0);
+    int errorCode = 0;
+    QCOMPARE(device->lastFailure(errorCode), int(ViscaFailureErrorReply));
+    QCOMPARE(errorCode, 0x41);
+    int val1 = -1;
+    int val2 = -1;
+    QCOMPARE(device->valueCached(visca_zoom_value, val1), 255);
+    sim->clearReceived();
+    QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, true), 0);
+    QCOMPARE(val1, 300);
+    QCOMPARE(receivedHex(*sim), QStringList({inquiryHex(visca_zoom_value)}));
 }
 
 QTEST_GUILESS_MAIN(TestCameraMessages)

@@ -276,17 +276,22 @@ void TestDeviceInterface::valueCachedDoesNotWaitForCamera() {
 
 void TestDeviceInterface::nameWrites_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
     QTest::addColumn<QStringList>("writes");
     QTest::newRow("AB over empty registers")
-        << "AB" << QStringList({"81 01 04 23 02 00 02 00 00 FF", "81 01 04 23 00 04 02 04 01 FF"});
-    QTest::newRow("CAM12") << "CAM12"
+        << "AB" << false
+        << QStringList({"81 01 04 23 02 00 02 00 00 FF", "81 01 04 23 00 04 02 04 01 FF"});
+    QTest::newRow("CAM12") << "CAM12" << false
                            << QStringList({"81 01 04 23 02 00 05 03 02 FF",
                                            "81 01 04 23 01 03 01 04 0D FF",
                                            "81 01 04 23 00 04 01 04 03 FF"});
+    QTest::newRow("first register refused")
+        << "AB" << true << QStringList({"81 01 04 23 02 00 02 00 00 FF"});
 }
 
 void TestDeviceInterface::nameWrites() {
     QFETCH(QString, name);
+    QFETCH(bool, refused);
     QFETCH(QStringList, writes);
     auto sim = startSim();
     QVERIFY(sim);
@@ -296,8 +301,16 @@ void TestDeviceInterface::nameWrites() {
     QVERIFY(device.serialOpen());
     QCOMPARE(device.deviceName(false), QStringLiteral("Cam ?"));
     sim->clearReceived();
+    if (refused)
+        sim->scriptReplies({{0x90, 0x60, 0x41, 0xFF}});
     device.deviceNameSet(name);
     QCOMPARE(receivedHex(*sim), writes);
+    if (refused) {
+        int errorCode = 0;
+        QCOMPARE(device.lastFailure(errorCode), int(ViscaFailureErrorReply));
+        QCOMPARE(device.deviceName(false), QStringLiteral("Cam ?"));
+        return;
+    }
     QCOMPARE(device.deviceName(true), name);
     QCOMPARE(device.deviceName(false), name);
     QCOMPARE(QString::fromStdString(sim->name()), name);

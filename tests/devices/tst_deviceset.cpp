@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using vellsim::SimCamera;
@@ -98,6 +99,9 @@ private slots:
     void reloadOneKeepsSlot();
     void destroyedWhileReloading();
     void deepScanFindsAnsweringPorts();
+    void probeGivesUpWithinItsWaits();
+    void onePortOneDevice_data();
+    void onePortOneDevice();
     void portChecksLeaveThePortFree_data();
     void portChecksLeaveThePortFree();
     void ninthCameraIsReleased();
@@ -193,17 +197,21 @@ void TestDeviceSet::placement_data() {
     QTest::addColumn<bool>("missingPort");
     QTest::addColumn<QList<int>>("expectedSlots");
     QTest::addColumn<QList<int>>("storedIds");
+    QTest::addColumn<bool>("writeIds");
     QTest::newRow("IDs 2 and 5") << QList<int>({2, 5}) << false << QList<int>({2, 5})
-                                 << QList<int>({2, 5});
+                                 << QList<int>({2, 5}) << true;
     QTest::newRow("two cameras with ID 0")
-        << QList<int>({0, 0}) << false << QList<int>({-1, -1}) << QList<int>({-1, -1});
+        << QList<int>({0, 0}) << false << QList<int>({-1, -1}) << QList<int>({-1, -1}) << true;
     QTest::newRow("ID 9 takes the lowest free slot")
-        << QList<int>({9, 0, 1}) << false << QList<int>({2, 0, 1}) << QList<int>({2, 0, 1});
+        << QList<int>({9, 0, 1}) << false << QList<int>({2, 0, 1}) << QList<int>({2, 0, 1}) << true;
+    QTest::newRow("ID 9 placed without writing IDs")
+        << QList<int>({9, 0, 1}) << false << QList<int>({2, 0, 1}) << QList<int>({9, 0, 1})
+        << false;
     QTest::newRow("eight cameras")
         << QList<int>({7, 6, 5, 4, 3, 2, 1, 0}) << false << QList<int>({7, 6, 5, 4, 3, 2, 1, 0})
-        << QList<int>({7, 6, 5, 4, 3, 2, 1, 0});
+        << QList<int>({7, 6, 5, 4, 3, 2, 1, 0}) << true;
     QTest::newRow("failed open is placed closed")
-        << QList<int>({0}) << true << QList<int>({0}) << QList<int>({0});
+        << QList<int>({0}) << true << QList<int>({0}) << QList<int>({0}) << true;
 }
 
 void TestDeviceSet::placement() {
@@ -211,8 +219,10 @@ void TestDeviceSet::placement() {
     QFETCH(bool, missingPort);
     QFETCH(QList<int>, expectedSlots);
     QFETCH(QList<int>, storedIds);
+    QFETCH(bool, writeIds);
     Rig rig;
     QVERIFY(rig.start(camIds));
+    rig.set->setCameraIdsWritten(writeIds);
     PortList list = rig.ports;
     if (missingPort)
         list.prepend(PortDescription::fromPath("/dev/vell-no-such-port"));
@@ -239,12 +249,16 @@ void TestDeviceSet::placement() {
         QVERIFY(!closed->isOpen());
         QCOMPARE(closed->portName(), QStringLiteral("/dev/vell-no-such-port"));
     }
-    for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
+    for (int slot = 0; slot < DeviceSet::slotCount && writeIds; ++slot) {
         if (DeviceInterface* device = rig.set->slotDevice(slot); device && device->isOpen()) {
             int cached = -1;
             QCOMPARE(device->valueCached(visca_cam_id, cached), 0);
             QCOMPARE(cached, slot);
         }
+    }
+    if (!writeIds) {
+        for (const QString& packet : receivedHex(*rig.sims[0]))
+            QVERIFY2(!packet.startsWith("81 01 04 22"), qPrintable(packet));
     }
 }
 
@@ -409,6 +423,68 @@ void TestDeviceSet::deepScanFindsAnsweringPorts() {
     QCOMPARE(receivedHex(*sims[0]), QStringList({"88 30 01 FF"}));
     QCOMPARE(receivedHex(*sims[1]), QStringList({"88 30 01 FF"}));
     DeviceInterface::deepScan = false;
+}
+
+void TestDeviceSet::probeGivesUpWithinItsWaits() {
+    // A port whose output is held (stopped by flow control) never takes the probe's bytes; the
+    // probe must give up after its own short wait, not the link's write time-out of 3 s.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QString path = QString::fromLocal8Bit(ptsname(master));
+    const int slave = open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(slave >= 0);
+    QCOMPARE(tcflow(slave, TCOOFF), 0);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!probePort(path));
+    const qint64 elapsed = timer.elapsed();
+    close(slave);
+    close(master);
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+}
+
+void TestDeviceSet::onePortOneDevice_data() {
+    QTest::addColumn<QString>("extraKind");
+    QTest::newRow("extra port listed twice") << "twice";
+    QTest::newRow("extra port that is also enumerated") << "enumerated";
+    QTest::newRow("extra port linking to an enumerated port") << "link";
+}
+
+void TestDeviceSet::onePortOneDevice() {
+    QFETCH(QString, extraKind);
+    auto sim = startSim();
+    QVERIFY(sim);
+    const QString device = QString::fromStdString(sim->portPath());
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("cam0"));
+    QVERIFY(QFile::link(device, link));
+
+    PortDescription enumerated = usbPort("ttyUSB7", 0x0403, 0x6001, "S1");
+    enumerated.systemLocation = device;
+    const PortList system =
+        extraKind == QLatin1String("twice") ? PortList() : PortList({enumerated});
+    const QString extra = extraKind == QLatin1String("link") ? link : device;
+    QSettings().setValue("prefs/extraPorts", QStringList({extra, extra}));
+    DeviceSet set;
+    set.setSystemPorts([system] { return system; });
+    for (bool deep : {false, true}) {
+        DeviceInterface::deepScan = deep;
+        PortList list;
+        set.portScan(list);
+        QCOMPARE(list.size(), 1);
+    }
+    DeviceInterface::deepScan = false;
+
+    // Across scans too: the device made for one name keeps the port when it is listed by another.
+    const PortList first = {PortDescription::fromPath(extra)};
+    const PortList second = system.isEmpty() ? PortList({PortDescription::fromPath(link)}) : system;
+    for (const PortList& ports : {first, second, first + second}) {
+        set.deviceSetCreate(ports, true);
+        QTRY_VERIFY(!set.installPending());
+        QCOMPARE(set.deviceCount(), 1);
+        QVERIFY(set.slotDevice(0)->isOpen());
+    }
 }
 
 void TestDeviceSet::portChecksLeaveThePortFree_data() {

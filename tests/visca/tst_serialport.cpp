@@ -84,7 +84,10 @@ void TestSerialPort::permissionDeniedSaysSo() {
         }
         viscaLogHookSet(logToPipe);
         ViscaLink link{};
-        _exit(portOpen(&link, path.constData()) == 255 && link.handle == 0 ? 0 : 1);
+        // A probe only looks: its refusal is not the user's to mend, so it gives no hint.
+        const bool quietFailed = portOpenQuiet(&link, path.constData()) == 255;
+        logToPipe(ViscaLogDebug, "-- quiet above --");
+        _exit(quietFailed && portOpen(&link, path.constData()) == 255 && link.handle == 0 ? 0 : 1);
     }
     close(pipeEnds[1]);
     QByteArray logged;
@@ -97,8 +100,14 @@ void TestSerialPort::permissionDeniedSaysSo() {
     QCOMPARE(waitpid(child, &status, 0), child);
     close(master);
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the open did not fail cleanly");
-    QVERIFY2(logged.contains("permission denied") && logged.contains("dialout group") &&
-                 logged.contains("udev rule") && logged.contains(path),
+    const int marker = logged.indexOf("-- quiet above --");
+    QVERIFY2(marker >= 0, logged.constData());
+    const QByteArray quiet = logged.left(marker);
+    const QByteArray loud = logged.mid(marker);
+    QVERIFY2(!quiet.contains("dialout") && !quiet.contains("permission denied"),
+             logged.constData());
+    QVERIFY2(loud.contains("permission denied") && loud.contains("dialout group") &&
+                 loud.contains("udev rule") && loud.contains(path),
              logged.constData());
 }
 

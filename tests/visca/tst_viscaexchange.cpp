@@ -1,8 +1,10 @@
 #include <QtTest>
 
 #include "linkfixture.h"
+#include "vellcam-sim/simstate.h"
 #include "visca/serialport.h"
 #include "visca/viscacommands.h"
+#include "visca/viscainquiries.h"
 
 class TestViscaExchange : public QObject {
     Q_OBJECT
@@ -15,6 +17,7 @@ private slots:
     void replyWait_data();
     void replyWait();
     void overLongPacket();
+    void lateReplyIsDropped();
     void addressSet_data();
     void addressSet();
     void cameraInfo_data();
@@ -84,28 +87,43 @@ void TestViscaExchange::replyWait_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<uint32_t>("result");
     QTest::addColumn<int>("replyType");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("errorCode");
 
-    QTest::newRow("acknowledge, completion") << "90 41 FF 90 51 FF" << 0u << 0x50;
-    QTest::newRow("two acknowledges") << "90 41 FF 90 42 FF 90 52 FF" << 0u << 0x50;
-    QTest::newRow("syntax error ends the exchange") << "90 60 02 FF" << 0u << 0x60;
+    QTest::newRow("acknowledge, completion")
+        << "90 41 FF 90 51 FF" << 0u << 0x50 << int(ViscaFailureNone) << 0;
+    QTest::newRow("two acknowledges")
+        << "90 41 FF 90 42 FF 90 52 FF" << 0u << 0x50 << int(ViscaFailureNone) << 0;
+    QTest::newRow("syntax error ends the exchange")
+        << "90 60 02 FF" << 0u << 0x60 << int(ViscaFailureErrorReply) << 0x02;
     QTest::newRow("command not executable after acknowledge")
-        << "90 41 FF 90 61 41 FF" << 0u << 0x60;
-    QTest::newRow("address reply") << "88 30 02 FF" << 0u << 0x30;
-    QTest::newRow("unexpected type") << "90 20 FF" << 255u << 0x20;
-    QTest::newRow("bare terminator carries no type") << "FF" << 255u << 0;
+        << "90 41 FF 90 61 41 FF" << 0u << 0x60 << int(ViscaFailureErrorReply) << 0x41;
+    QTest::newRow("address reply") << "88 30 02 FF" << 0u << 0x30 << int(ViscaFailureNone) << 0;
+    QTest::newRow("unexpected type")
+        << "90 20 FF" << 255u << 0x20 << int(ViscaFailureBadReply) << 0;
+    QTest::newRow("bare terminator carries no type")
+        << "FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
+    QTest::newRow("no answer") << "" << 255u << 0x50 << int(ViscaFailureNoAnswer) << 0;
 }
 
 void TestViscaExchange::replyWait() {
     QFETCH(QString, reply);
     QFETCH(uint32_t, result);
     QFETCH(int, replyType);
+    QFETCH(int, failure);
+    QFETCH(int, errorCode);
 
     ViscaLink& link = m_fixture->link;
-    // The stale 0x50 at input[1] must not pass for the type of a later one-byte packet.
-    m_fixture->script({QStringLiteral("90 50 FF"), reply});
+    // The stale 0x50 at input[1] must not pass for the type of a later one-byte packet, and the
+    // failure of the refused exchange before must not stick to this one.
+    m_fixture->script({QStringLiteral("90 60 41 FF"), QStringLiteral("90 50 FF"), reply});
+    QCOMPARE(doZoomStop(&link, &m_fixture->camera), 0u);
+    QCOMPARE(link.failure, int(ViscaFailureErrorReply));
     QCOMPARE(doZoomStop(&link, &m_fixture->camera), 0u);
     QCOMPARE(doZoomStop(&link, &m_fixture->camera), result);
     QCOMPARE(link.replyType, replyType);
+    QCOMPARE(link.failure, failure);
+    QCOMPARE(link.errorCode, errorCode);
 }
 
 void TestViscaExchange::overLongPacket() {
@@ -121,6 +139,31 @@ void TestViscaExchange::overLongPacket() {
     // What did not fit stays in the port and reads as the next packet.
     QCOMPARE(packetRead(&link), 0u);
     QCOMPARE(hexOf(link.input, static_cast<size_t>(link.inputLength)), QString("90 51 FF"));
+}
+
+void TestViscaExchange::lateReplyIsDropped() {
+    // A reply that arrives after its exchange gave up must not answer the next one: zoom, iris,
+    // focus and the rest share one decoding, so a shifted reply passes for a value.
+    vellsim::SimCamera& sim = m_fixture->sim();
+    ViscaLink& link = m_fixture->link;
+    const ViscaCamera& camera = m_fixture->camera;
+    sim.setValue(vellsim::key::zoom, 0x1234);
+    sim.setValue(vellsim::key::iris, 5);
+    const int repliesBefore = sim.repliesSent();
+    sim.setReplyDelayMs(2300);
+    int32_t zoom = -1;
+    QCOMPARE(inqZoomPosition(&link, &camera, &zoom), 255u);
+    QCOMPARE(link.failure, int(ViscaFailureNoAnswer));
+    sim.setReplyDelayMs(0);
+    QTRY_COMPARE(sim.repliesSent(), repliesBefore + 1);
+
+    int32_t iris = -1;
+    QCOMPARE(inqIrisPosition(&link, &camera, &iris), 0u);
+    QCOMPARE(iris, 5);
+    QCOMPARE(inqZoomPosition(&link, &camera, &zoom), 0u);
+    QCOMPARE(zoom, 0x1234);
+    QCOMPARE(m_fixture->takeReceived(),
+             QStringList({"81 09 04 47 FF", "81 09 04 4B FF", "81 09 04 47 FF"}));
 }
 
 void TestViscaExchange::addressSet_data() {

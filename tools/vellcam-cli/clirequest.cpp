@@ -14,6 +14,8 @@ const char* const cliUsage =
     "  --slot N      with a scan, the camera of slot N (0..7) instead of the first one\n"
     "  --json        output for programs\n"
     "  --verbose     log the camera traffic's diagnostics on standard error\n"
+    "  -h, --help    this text\n"
+    "  --version     the version\n"
     "\n"
     "Commands:\n"
     "  list                      the cameras found: slot, port, name, camera ID\n"
@@ -21,7 +23,10 @@ const char* const cliUsage =
     "  get NAME|all              a camera value by message name (visca_zoom_value) or number\n"
     "  set NAME VAL1 [VAL2]      send a camera message; VAL2 for the two-value messages\n"
     "  name [TEXT]               show the camera's name, or store 1 to 5 characters\n"
-    "  memory set|recall|reset N store, recall or clear camera memory N (0..127)\n";
+    "  memory set|recall|reset N store, recall or clear camera memory N (0..127)\n"
+    "\n"
+    "Exit status: 0 done, 1 the port or the camera failed or the camera refused the command,\n"
+    "2 bad input (nothing is sent).\n";
 
 namespace {
 

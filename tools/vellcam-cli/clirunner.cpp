@@ -21,6 +21,29 @@ QJsonObject messageJson(int id, int val1, int val2) {
     return object;
 }
 
+// Why the last exchange for what was asked failed (or, for an error reply, was refused).
+QString failureText(DeviceInterface* device, const QString& name) {
+    int errorCode = 0;
+    const int failure = device->lastFailure(errorCode);
+    switch (failure) {
+        case ViscaFailureErrorReply:
+            return QStringLiteral("the camera refused %1: %2 (error 0x%3)")
+                .arg(name, QString::fromLatin1(viscaErrorText(errorCode)))
+                .arg(errorCode, 2, 16, QLatin1Char('0'));
+        case ViscaFailureNoAnswer:
+            return QStringLiteral("no answer from the camera for %1").arg(name);
+        case ViscaFailureBadReply:
+            return QStringLiteral("the camera's answer for %1 was malformed").arg(name);
+        default:
+            return QStringLiteral("%1 could not be sent to the camera").arg(name);
+    }
+}
+
+bool refused(DeviceInterface* device) {
+    int errorCode = 0;
+    return device->lastFailure(errorCode) == ViscaFailureErrorReply;
+}
+
 QString messageText(int id, int val1, int val2) {
     QString text = QStringLiteral("%1 %2").arg(viscaIdentifierName(id)).arg(val1);
     if (viscaValueCount(id) == 2)
@@ -67,6 +90,8 @@ bool CliRunner::connectPort() {
 
 bool CliRunner::connectScan() {
     m_set = std::make_unique<DeviceSet>();
+    // Looking at cameras must not change them; the window alone renumbers them.
+    m_set->setCameraIdsWritten(false);
     DeviceInterface::deepScan = m_request.target == CliRequest::Target::DeepScan;
     PortList ports;
     m_set->portScan(ports);
@@ -172,21 +197,20 @@ int CliRunner::runOn(DeviceInterface* device) {
         }
         case CliRequest::Command::Get:
             if (viscaGet(device, id, val1, val2, false) != 0)
-                return fail(QStringLiteral("no answer from the camera for %1")
-                                .arg(viscaIdentifierName(id)));
+                return fail(failureText(device, viscaIdentifierName(id)));
             write(messageText(id, val1, val2), messageJson(id, val1, val2));
             return 0;
         case CliRequest::Command::GetAll: {
             QStringList lines;
             QJsonObject object;
-            QStringList unanswered;
+            QStringList failures;
             for (int message = 0; message < viscaMessageCount; ++message) {
                 if (!viscaHasInquiry(message))
                     continue;
                 int first = -1;
                 int second = -1;
                 if (viscaGet(device, message, first, second, false) != 0) {
-                    unanswered.append(viscaIdentifierName(message));
+                    failures.append(failureText(device, viscaIdentifierName(message)));
                     continue;
                 }
                 lines.append(messageText(message, first, second));
@@ -195,22 +219,25 @@ int CliRunner::runOn(DeviceInterface* device) {
                                                             : QJsonValue(first));
             }
             write(lines.join(QLatin1Char('\n')), object);
-            if (!unanswered.isEmpty())
-                return fail(
-                    QStringLiteral("no answer from the camera for %1").arg(unanswered.join(", ")));
+            if (!failures.isEmpty())
+                return fail(failures.join(QStringLiteral("; ")));
             return 0;
         }
         case CliRequest::Command::Set:
         case CliRequest::Command::Memory:
-            if (viscaSet(device, id, val1, val2) != 0)
-                return fail(
-                    QStringLiteral("the camera did not take %1").arg(viscaIdentifierName(id)));
+            // A refused command still counts as done for the program; a script must hear of it.
+            if (viscaSet(device, id, val1, val2) != 0 || refused(device))
+                return fail(failureText(device, viscaIdentifierName(id)));
             write(QString(), messageJson(id, val1, val2));
             return 0;
         case CliRequest::Command::Name:
         case CliRequest::Command::NameSet: {
-            if (m_request.command == CliRequest::Command::NameSet)
+            if (m_request.command == CliRequest::Command::NameSet) {
                 device->deviceNameSet(m_request.text);
+                if (refused(device))
+                    return fail(
+                        failureText(device, QStringLiteral("the name %1").arg(m_request.text)));
+            }
             const QString name = device->deviceName(false);
             if (m_request.command == CliRequest::Command::NameSet && name != m_request.text)
                 return fail(

@@ -22,6 +22,10 @@ int main(int argc, char* argv[]) {
         std::printf("%s", cliUsage);
         return 0;
     }
+    if (arguments.contains(QStringLiteral("--version"))) {
+        std::printf("vellcam-cli %s\n", VELL_VERSION);
+        return 0;
+    }
     CliRequest request;
     QString error;
     if (!request.parse(arguments, &error)) {

@@ -27,11 +27,12 @@ const char usage[] =
     "  --hangup-after N        close the line after N packets (as an unplugged cable), then exit\n"
     "  --cam-id N              the stored slot number the camera reports (0..7)\n"
     "  --name TEXT             the camera's name, 1 to 5 characters (default VELL)\n"
-    "  --state FILE            initial values, lines \"key=value\" (the keys of simstate.h, and\n"
-    "                          name); applied after --cam-id and --name\n"
+    "  --state FILE            initial values, lines \"key=value\" (camera message names and\n"
+    "                          name, as vellcam-sim(1) lists them), after --cam-id and --name\n"
     "  --restart-silence-ms N  how long a restart keeps the camera silent (default 3000)\n"
     "  --log FILE              append every packet in and out, in hex with a timestamp\n"
-    "  --help                  this text\n";
+    "  -h, --help              this text\n"
+    "  --version               the version\n";
 
 [[noreturn]] void bad(const std::string& what) {
     std::fprintf(stderr, "vellcam-sim: %s\nTry 'vellcam-sim --help'.\n", what.c_str());
@@ -76,6 +77,9 @@ vellsim::Options parse(int argc, char** argv) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(usage, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("vellcam-sim %s\n", VELL_VERSION);
             std::exit(0);
         } else if (a == "--link") {
             o.linkPath = arg();

@@ -61,6 +61,7 @@ struct SimCamera::Impl {
     std::thread io;
     int wake[2] = {-1, -1};
     std::atomic<bool> lineUp{false};
+    std::atomic<int> repliesSent{0};
     Clock::time_point txFree{};
 };
 
@@ -100,6 +101,7 @@ void SimCamera::Impl::send(const Bytes& bytes, bool pace) {
                 break;
         }
         log.packet("out", bytes);
+        ++repliesSent;
         return;
     }
     // Each byte reaches the controller when its last bit has crossed the wire.
@@ -112,6 +114,7 @@ void SimCamera::Impl::send(const Bytes& bytes, bool pace) {
     }
     txFree = slot;
     log.packet("out", bytes);
+    ++repliesSent;
 }
 
 std::vector<Bytes> SimCamera::Impl::repliesTo(const Bytes& packet) {
@@ -326,6 +329,10 @@ std::vector<std::vector<uint8_t>> SimCamera::received() const {
 void SimCamera::clearReceived() {
     std::lock_guard lock(d->mutex);
     d->received.clear();
+}
+
+int SimCamera::repliesSent() const {
+    return d->repliesSent;
 }
 
 void SimCamera::scriptReplies(std::vector<std::vector<uint8_t>> replies) {

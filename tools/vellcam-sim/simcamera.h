@@ -63,6 +63,9 @@ public:
     std::vector<std::vector<uint8_t>> received() const;
     void clearReceived();
 
+    // Reply packets written to the line so far; a test waits on it for a late reply to arrive.
+    int repliesSent() const;
+
     // Raw replies for the next packets received: each element is written as it stands in answer
     // to one packet (an empty element answers nothing), before normal answers resume.
     void scriptReplies(std::vector<std::vector<uint8_t>> replies);

@@ -1,0 +1,102 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panesettings.h"
+#include "panes/panewidgets.h"
+#include "style/kezcombobox.h"
+
+namespace {
+
+constexpr int nameLengthMax = 5;
+const QString unnamed = QStringLiteral("Cam ?");
+
+QLineEdit* field(QWidget* parent, const QString& name, int y, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(205, y, 148, 24);
+    return edit;
+}
+
+}  // namespace
+
+void PaneSettings::infoBuild(QWidget* container) {
+    const int rows[] = {26, 64, 102, 140};
+    const char* labels[] = {"Port Name:", "Camera Name:", "UI Slot Assignment:", "Temperature:"};
+    for (int i = 0; i < 4; ++i) {
+        QLabel* label =
+            paneLabel(container, QString::fromLatin1(labels[i]), {78, rows[i], 120, 24}, QString());
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    portField = field(container, QStringLiteral("portField"), rows[0], QStringLiteral("COM1"));
+    portField->setEnabled(false);
+    nameEditor = field(container, QStringLiteral("nameEditor"), rows[1], unnamed);
+    // The camera holds one to five printable characters without spaces; an empty field is let
+    // through so that leaving it gets the "Cam ?" answer instead of silently keeping it empty.
+    nameEditor->setMaxLength(nameLengthMax);
+    nameEditor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x21-\\x7E]{0,5}")), nameEditor));
+    slotList = new KezComboBox(container);
+    slotList->setObjectName(QStringLiteral("slotList"));
+    slotList->setGeometry(205, rows[2], 148, 24);
+    for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
+        slotList->addItem(QStringLiteral("Slot %1").arg(slot + 1), slot);
+    }
+    slotList->setToolTip(QStringLiteral("Assign a botton-slot to the camera"));
+    temperatureField =
+        field(container, QStringLiteral("temperatureField"), rows[3], QStringLiteral("41 Deg C"));
+    temperatureField->setEnabled(false);
+
+    connect(nameEditor, &QLineEdit::editingFinished, this, &PaneSettings::slot_nameChanged);
+    connect(slotList, qOverload<int>(&KezComboBox::activated), this,
+            &PaneSettings::slot_idValueChanged);
+}
+
+void PaneSettings::infoRefresh(bool useCache) {
+    DeviceInterface* camera = device();
+    portField->setText(camera->portName());
+    int id = cameraValue(visca_cam_id, 0, useCache);
+    if (id < 0 || id >= DeviceSet::slotCount) {
+        id = -1;
+    }
+    listShow(slotList, id);
+    {
+        const QSignalBlocker blocker(nameEditor);
+        nameEditor->setText(camera->deviceName(false));
+    }
+    const int celsius = cameraValue(visca_temperature, 0, useCache);
+    const int fahrenheit = int(std::trunc(celsius * 9.0 / 5 + 32));
+    temperatureField->setText(QStringLiteral("%1 C / %2 F").arg(celsius).arg(fahrenheit));
+}
+
+void PaneSettings::slot_nameChanged() {
+    QString name = nameEditor->text();
+    if (name.isEmpty() || name.size() > nameLengthMax) {
+        QApplication::beep();
+        name = unnamed;
+        const QSignalBlocker blocker(nameEditor);
+        nameEditor->setText(name);
+    }
+    device()->deviceNameSet(name);
+    emit sig_resync(ResyncName);
+}
+
+void PaneSettings::slot_idValueChanged(int val) {
+    const int selected = deviceSet->selectedSlot();
+    DeviceInterface* camera = deviceSet->slotDevice(selected);
+    if (!camera) {
+        return;
+    }
+    if (DeviceInterface* other = deviceSet->slotDevice(val)) {
+        other->queueSet(visca_cam_id, selected, -1);
+    }
+    viscaSet(camera, visca_cam_id, val, -1);
+    emit sig_resync(ResyncCameraId);
+}
