@@ -170,9 +170,32 @@ void MainWindow::widgetsBuild() {
         paneButtons.append(button);
     }
 
-    // Preset buttons take the row at y 427; the camera slots sit below it.
+    const QString presetSheet =
+        QString(powerSheet).replace(QStringLiteral("power"), QStringLiteral("preset"));
+    auto* presetGroup = new QButtonGroup(this);
+    presetGroup->setExclusive(true);
+    presetTypeLabel =
+        pictureLabel(this, {95, 422, 25, 25}, QStringLiteral(":/media/preset_eptz.png"));
+    presetTypeLabel->setObjectName(QStringLiteral("presetTypeLabel"));
+    presetTypeLabel->setToolTip(QStringLiteral("Presets Control Group\nRight click for options."));
+    presetTypeLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(presetTypeLabel, &QLabel::customContextMenuRequested, this,
+            &MainWindow::slot_contextPresetLabel);
+    for (int k = 1; k <= 16; ++k) {
+        QPushButton* button = flatCheckableButton(this, QStringLiteral("presetButton%1").arg(k));
+        button->setText(QString::number(k));
+        button->setGeometry(95 + qRound(k * (windowWidth - 215) / 16.0), 427, 25, 21);
+        button->setStyleSheet(presetSheet);
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        presetGroup->addButton(button);
+        connect(button, &QPushButton::clicked, this, &MainWindow::slot_presetSelect);
+        connect(button, &QPushButton::customContextMenuRequested, this,
+                &MainWindow::slot_contextPreset);
+        presetButtons[k - 1] = button;
+    }
+
     const QString cameraSheet =
-        QString(powerSheet).replace(QStringLiteral("power"), QStringLiteral("camera"));
+        QString(presetSheet).replace(QStringLiteral("preset"), QStringLiteral("camera"));
     auto* cameraGroup = new QButtonGroup(this);
     cameraGroup->setExclusive(true);
     for (int k = 1; k <= 8; ++k) {
@@ -252,11 +275,17 @@ void MainWindow::prefsRestore() {
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     }
+    presetSelectionRestore();
     deviceSet->currentDevice()->devicePrefsLoad();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->prefsRead();
     }
     selectPane(settings.value(QStringLiteral("prefs/selected_pane"), 0).toInt());
+    // The last recalled camera memory wins over the last selected preset, whatever the bank.
+    const int savedPreset = settings.value(QStringLiteral("prefs/saved_preset"), -1).toInt();
+    if (savedPreset >= 0 && savedPreset < 16) {
+        presetButtonCheckQuiet(savedPreset);
+    }
 }
 
 void MainWindow::selectPane(int index) {
@@ -342,6 +371,10 @@ void MainWindow::showConnectedUi(bool connected) {
     for (QPushButton* button : cameraButtons) {
         button->setVisible(connected);
     }
+    for (QPushButton* button : presetButtons) {
+        button->setVisible(connected);
+    }
+    presetTypeLabel->setVisible(connected);
     for (QLabel* label : {formatLabel, colorSpaceLabel, eptzLabel, joystickLabel, fstopGainLabel,
                           shutterLabel, focusLabel, zoomLabel}) {
         label->setVisible(connected);

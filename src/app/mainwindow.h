@@ -38,12 +38,31 @@ public:
     void showStatusDialog(int type);
     void statusLineUpdate();
     void cmdZoom(int op);
+
+    // Preset banks: index 0 to 15 of the current bank (presetType).
+    void presetSet(int index);
+    void presetRecall(int index);
+    void presetRefreshAll();
+    bool presetRename(int index, bool isNew);
+    void presetTooltipUpdate(int type, int index);
+    void presetLabelColor(QWidget* button, bool stored);
     // Recalls a camera memory and reads the camera back; nothing without an open camera.
     void cameraPresetRecall(int index);
+    void globalPresetSet(int index);
+    void globalPresetStore(int index);
+    void globalPresetRecall(int index);
+    void globalPresetReplay(int index);
+    void eptzPresetStore(int index);
+    void eptzPresetRecall(int index);
+    QString presetExportDir() const;
+    void presetImport(const QString& path);
+    void presetExport(const QString& path);
+    void presetClearAll();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     int selectedPane = 0;
+    int presetType = 0;
 
 signals:
     void sig_resync(ResyncType refreshType);
@@ -52,6 +71,8 @@ signals:
 public slots:
     void slot_about();
     void slot_contextCamera(const QPoint& pt);
+    void slot_contextPreset(const QPoint& pt);
+    void slot_contextPresetLabel(const QPoint& pt);
     void slot_contextMainWindow(const QPoint& pt);
     void slot_controlButtonClick(int vellOp);
     void slot_controlButtonPush(int vellOp, bool down);
@@ -61,12 +82,15 @@ public slots:
     void slot_pnpReload();
     void slot_pnpReloadOne();
     void slot_power(bool on);
+    void slot_presetFileRead();
+    void slot_presetFileWrite();
     void slot_postWarning(WarningType wtype);
     void slot_resync(ResyncType refreshType);
     void slot_selectPaneCamera();
     void slot_selectPaneEptz();
     void slot_selectPaneSettings();
     void slot_selectCamera(bool on);
+    void slot_presetSelect();
     void slot_uiSyncTimer();
     void slot_updateTimer();
     void slot_joystickS(double s, bool on, bool changed);
@@ -83,6 +107,12 @@ private:
     void widgetsBuild();
     void statusLabelsBuild();
     void prefsRestore();
+    void presetSelectionRestore();
+    void presetButtonCheckQuiet(int index);
+    // The index of a preset button, or -1 for any other object.
+    int presetButtonIndex(const QObject* object) const;
+    void presetClear(int index);
+    void presetFileRemember(const QString& path);
     void controlStart();
     void controlStop();
     PaneBase* zoomTargetPane() const;
@@ -110,6 +140,8 @@ private:
     QList<QPushButton*> paneButtons;
     QPushButton* powerButton = nullptr;
     QPushButton* cameraButtons[8] = {};
+    QPushButton* presetButtons[16] = {};
+    QLabel* presetTypeLabel = nullptr;
     QTimer* updateTimer = nullptr;
     bool factoryDefaultPending = false;
     QTimer* pnpTimer = nullptr;

@@ -1,8 +1,10 @@
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QSettings>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +26,18 @@ constexpr int exposureDown = 306;
 constexpr int exposureUp = 307;
 // The camera's default memory, kept apart from the sixteen preset memories.
 constexpr int defaultMemory = 127;
+
+// Preset 0 to 15 by key code: the digits 1 to 9 and 0, then the shifted digits 1 to 6 of a US
+// layout, whatever key produced them.
+int presetOfKey(int key) {
+    static const int keys[] = {
+        Qt::Key_1,          Qt::Key_2,      Qt::Key_3,       Qt::Key_4,
+        Qt::Key_5,          Qt::Key_6,      Qt::Key_7,       Qt::Key_8,
+        Qt::Key_9,          Qt::Key_0,      Qt::Key_Exclam,  Qt::Key_At,
+        Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent, Qt::Key_AsciiCircum};
+    const auto* found = std::find(std::begin(keys), std::end(keys), key);
+    return found == std::end(keys) ? -1 : int(found - std::begin(keys));
+}
 
 const QUrl makerPage(QStringLiteral("https://kez.com/"));
 
@@ -77,6 +91,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const int preset = presetOfKey(event->key());
+    if (preset >= 0) {
+        presetRecall(preset);
+        // In the exclusive group this leaves the button checked without a click.
+        presetButtons[preset]->toggle();
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
@@ -142,18 +163,6 @@ void MainWindow::cmdZoom(int op) {
             return;
     }
     zoomTargetPane()->slot_zoomState(speed, state);
-}
-
-void MainWindow::cameraPresetRecall(int index) {
-    DeviceInterface* device = deviceSet->currentDevice();
-    // Without a camera no reload would ever come to close the status dialog.
-    if (!device->isOpen()) {
-        return;
-    }
-    showStatusDialog(1);
-    device->queueSet(visca_mem_recall, index, -1);
-    QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
-    QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
 }
 
 void MainWindow::slot_contextMainWindow(const QPoint& pt) {

@@ -87,11 +87,27 @@ void MainWindow::slot_controlButtonPush(int vellOp, bool down) {
 }
 
 void MainWindow::slot_controlButtonClick(int vellOp) {
+    if (vellOp >= vellop::presetFirst && vellOp <= vellop::presetLast) {
+        const int n = vellOp - vellop::presetFirst;
+        if (holdPresetSet) {
+            presetSet(n);
+        } else {
+            presetRecall(n);
+        }
+        // In the exclusive group this leaves the button checked without a click.
+        presetButtons[n]->toggle();
+        return;
+    }
     if (vellOp >= vellop::cameraFirst && vellOp <= vellop::cameraLast) {
+        const int n = vellOp - vellop::cameraFirst;
+        if (holdCameraRecall) {
+            presetRecall(n);
+            presetButtons[n]->toggle();
+            return;
+        }
         // The button's toggled signal selects the camera; an empty slot's button is disabled.
-        QPushButton* button = cameraButtons[vellOp - vellop::cameraFirst];
-        if (button->isEnabled()) {
-            button->setChecked(true);
+        if (cameraButtons[n]->isEnabled()) {
+            cameraButtons[n]->setChecked(true);
         }
         return;
     }

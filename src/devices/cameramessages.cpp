@@ -316,7 +316,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     if (refused)
         device->m_cache.invalidate(id);
     else if (result == 0 && isCameraMessage(id))
-        device->m_cache.store(id, val1, val2);
+        device->m_cache.store(id, viscaSetState(id, val1), val2);
     return int(result);
 }
 
@@ -338,6 +338,12 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
     }
     device->m_cache.store(id, val1, val2);
     return 0;
+}
+
+int viscaSetState(int id, int val1) {
+    constexpr int focusToggle = 0x10;
+    constexpr int focusManual = 3;
+    return id == visca_focus_auto && val1 == focusToggle ? focusManual : val1;
 }
 
 QString viscaPresetName(int id) {

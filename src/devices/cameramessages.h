@@ -80,6 +80,9 @@ uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int
 int viscaSet(DeviceInterface* device, int id, int val1, int val2);
 // Reads a message into val1/val2, which keep the caller's defaults when the read fails; 0 or 255.
 int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCache);
+// The val1 a camera reports after taking the set: the focus toggle code leaves it in manual
+// focus. The value cache and presets hold this state, never the toggle.
+int viscaSetState(int id, int val1);
 QString viscaPresetName(int id);
 bool viscaPresetIncluded(int id);
 // True for the messages that have an inquiry on the camera.

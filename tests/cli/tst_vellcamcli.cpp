@@ -65,6 +65,8 @@ private slots:
     void cameraFailures_data();
     void cameraFailures();
     void listLeavesCameraIds();
+    void presetsBackUpAndRestore();
+    void presetFileRefused();
 };
 
 void TestVellcamCli::init() {
@@ -240,6 +242,9 @@ void TestVellcamCli::errors_data() {
     row("unknown option", {"--pot", "PORT", "info"}, "unknown option --pot");
     row("slot out of range", {"--slot", "9", "info"}, "--slot needs a slot number from 0 to 7");
     row("empty slot", {"--slot", "4", "info"}, "camera slot 4 is empty", false);
+    row("presets operation", {"presets", "save", "x.vell"},
+        "presets takes export, import or list, not save");
+    row("preset file missing", {"presets", "export"}, "wrong number of arguments for presets");
 }
 
 void TestVellcamCli::errors() {
@@ -344,6 +349,62 @@ void TestVellcamCli::listLeavesCameraIds() {
         for (const QString& packet : receivedHex(*sims[size_t(i)]))
             QVERIFY2(!packet.startsWith("81 01 04 22"), qPrintable(packet));
     }
+}
+
+void TestVellcamCli::presetsBackUpAndRestore() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("backup.vell"));
+    QCOMPARE(runCli({"presets", "list"}).out, QString());
+    QCOMPARE(runCli({"--json", "presets", "list"}).out, QStringLiteral("[]\n"));
+    {
+        QSettings settings = programSettings();
+        settings.setValue("Eptz2_preset_available", 1);
+        settings.setValue("Eptz2_preset_name", "Door");
+        settings.setValue("Eptz2_visca_ept_position_pan", -5);
+        settings.setValue("Eptz2_visca_ept_position_tilt", 9);
+        settings.setValue("Global0_preset_available", 1);
+        settings.setValue("Global0_preset_name", "Wide");
+        settings.setValue("Global0_visca_zoom_value_val1", 4096);
+        settings.setValue("Global1_preset_name", "Cleared");
+    }
+    const QString listed = QStringLiteral("Eptz 2 \"Door\" pan -5 tilt 9\nGlobal 0 \"Wide\"\n");
+    QCOMPARE(runCli({"presets", "list"}).out, listed);
+    QCOMPARE(
+        jsonOf(runCli({"--json", "presets", "list"})).toArray(),
+        QJsonArray({QJsonObject{
+                        {"type", "Eptz"}, {"index", 2}, {"name", "Door"}, {"pan", -5}, {"tilt", 9}},
+                    QJsonObject{{"type", "Global"}, {"index", 0}, {"name", "Wide"}}}));
+
+    const CliResult exported = runCli({"presets", "export", file});
+    QCOMPARE(exported.status, 0);
+    QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QJsonObject object = QJsonDocument::fromJson(written.readAll()).object();
+    QCOMPARE(object.size(), 32 + 71 + 3);
+    QCOMPARE(object.value("Global0_visca_zoom_value_val1").toInt(), 4096);
+
+    programSettings().clear();
+    const CliResult imported = runCli({"presets", "import", file});
+    QCOMPARE(imported.status, 0);
+    QCOMPARE(runCli({"presets", "list"}).out, listed);
+}
+
+void TestVellcamCli::presetFileRefused() {
+    QTemporaryDir dir;
+    programSettings().setValue("Global4_preset_available", 1);
+    QFile foreign(dir.filePath(QStringLiteral("settings.json")));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write(R"({"window": {"width": 800}})");
+    foreign.close();
+    const CliResult refused = runCli({"presets", "import", foreign.fileName()});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("it lists no ePTZ or Global preset"), qPrintable(refused.err));
+    QCOMPARE(runCli({"presets", "list"}).out, QStringLiteral("Global 4 \"0\"\n"));
+
+    const CliResult unreadable = runCli({"presets", "import", dir.filePath("none.vell")});
+    QCOMPARE(unreadable.status, 1);
+    QVERIFY(unreadable.err.contains("Couldn't open selected file."));
 }
 
 QTEST_GUILESS_MAIN(TestVellcamCli)

@@ -24,6 +24,10 @@ const char* const cliUsage =
     "  set NAME VAL1 [VAL2]      send a camera message; VAL2 for the two-value messages\n"
     "  name [TEXT]               show the camera's name, or store 1 to 5 characters\n"
     "  memory set|recall|reset N store, recall or clear camera memory N (0..127)\n"
+    "  presets export FILE       write the ePTZ and Global presets of the settings to a preset "
+    "file\n"
+    "  presets import FILE       read a preset file into the settings, as the window's Import...\n"
+    "  presets list              the stored ePTZ and Global presets\n"
     "\n"
     "Exit status: 0 done, 1 the port or the camera failed or the camera refused the command,\n"
     "2 bad input (nothing is sent).\n";
@@ -167,5 +171,27 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
             return fail(error, QStringLiteral("malformed memory number %1 (0..127)").arg(words[1]));
         return true;
     }
+    if (command == QLatin1String("presets")) {
+        const QString operation = words.value(0);
+        if (operation == QLatin1String("list")) {
+            this->command = Command::PresetsList;
+            return arity(1, 1);
+        }
+        if (operation == QLatin1String("export") || operation == QLatin1String("import")) {
+            this->command = operation == QLatin1String("export") ? Command::PresetsExport
+                                                                 : Command::PresetsImport;
+            if (!arity(2, 2))
+                return false;
+            text = words[1];
+            return true;
+        }
+        return fail(error,
+                    QStringLiteral("presets takes export, import or list, not %1").arg(operation));
+    }
     return fail(error, QStringLiteral("unknown command %1").arg(command));
+}
+
+bool CliRequest::presetCommand() const {
+    return command == Command::PresetsExport || command == Command::PresetsImport ||
+           command == Command::PresetsList;
 }

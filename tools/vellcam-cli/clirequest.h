@@ -6,7 +6,19 @@
 // One command line of vellcam-cli, checked in full before any camera is touched.
 struct CliRequest {
     enum class Target { Port, Scan, DeepScan };
-    enum class Command { List, Info, Get, GetAll, Set, Name, NameSet, Memory };
+    enum class Command {
+        List,
+        Info,
+        Get,
+        GetAll,
+        Set,
+        Name,
+        NameSet,
+        Memory,
+        PresetsExport,
+        PresetsImport,
+        PresetsList,
+    };
 
     Target target = Target::Scan;
     QString portPath;
@@ -17,10 +29,12 @@ struct CliRequest {
     int message = -1;
     int val1 = -1;
     int val2 = -1;
-    QString text;
+    QString text;  // the name to store, or the preset file
 
     // Fills the request from the arguments (program name excluded); false with a one-line error.
     bool parse(const QStringList& arguments, QString* error);
+    // The preset commands work on the settings store alone and need no camera.
+    bool presetCommand() const;
 };
 
 extern const char* const cliUsage;

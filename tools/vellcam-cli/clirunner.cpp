@@ -4,6 +4,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "presets/presetstore.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -125,6 +126,8 @@ DeviceInterface* CliRunner::targetDevice() {
 }
 
 int CliRunner::run() {
+    if (m_request.presetCommand())
+        return presets();
     const bool connected =
         m_request.target == CliRequest::Target::Port ? connectPort() : connectScan();
     if (!connected)
@@ -161,6 +164,47 @@ int CliRunner::list() {
                          .arg(device->portName())
                          .arg(device->isOpen() ? name : QStringLiteral("(no answer)"))
                          .arg(cameraId < 0 ? QStringLiteral("-") : QString::number(cameraId)));
+    }
+    write(lines.join(QLatin1Char('\n')), array);
+    return 0;
+}
+
+int CliRunner::presets() {
+    QString problem;
+    switch (m_request.command) {
+        case CliRequest::Command::PresetsExport:
+            return presetFileExport(m_request.text, &problem) ? 0 : fail(problem);
+        case CliRequest::Command::PresetsImport:
+            return presetFileImport(m_request.text, &problem) ? 0 : fail(problem);
+        default:
+            break;
+    }
+    // Listed from the file's object, so the list shows what an export would carry.
+    QJsonObject stored;
+    presetsToJson(stored);
+    QStringList lines;
+    QJsonArray array;
+    for (int type : {Eptz, Global}) {
+        for (int n = 0; n < presetCount; ++n) {
+            auto member = [&](const char* field) {
+                return stored.value(presetKey(type, n, QString::fromLatin1(field)));
+            };
+            if (member("preset_available").toInt() == 0)
+                continue;
+            const QString name = member("preset_name").toString();
+            QJsonObject object{{"type", presetTypeName(type)}, {"index", n}, {"name", name}};
+            QString line =
+                QStringLiteral("%1 %2 \"%3\"").arg(presetTypeName(type)).arg(n).arg(name);
+            if (type == Eptz) {
+                const int pan = member("visca_ept_position_pan").toInt();
+                const int tilt = member("visca_ept_position_tilt").toInt();
+                object.insert("pan", pan);
+                object.insert("tilt", tilt);
+                line += QStringLiteral(" pan %1 tilt %2").arg(pan).arg(tilt);
+            }
+            array.append(object);
+            lines.append(line);
+        }
     }
     write(lines.join(QLatin1Char('\n')), array);
     return 0;
@@ -246,6 +290,9 @@ int CliRunner::runOn(DeviceInterface* device) {
             return 0;
         }
         case CliRequest::Command::List:
+        case CliRequest::Command::PresetsExport:
+        case CliRequest::Command::PresetsImport:
+        case CliRequest::Command::PresetsList:
             break;
     }
     return list();

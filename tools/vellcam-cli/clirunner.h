@@ -24,6 +24,7 @@ private:
     DeviceInterface* targetDevice();
     int runOn(DeviceInterface* device);
     int list();
+    int presets();
     // Writes the human text, or the JSON value when --json was given.
     void write(const QString& human, const QJsonValue& json);
     int fail(const QString& message);

@@ -38,6 +38,7 @@ enum class Act {
     Zoom,
     DZoom,
     Power,
+    FocusMode,
     Drive,
     MemoryReset,
     MemorySet,
@@ -322,7 +323,7 @@ std::vector<Bytes> CameraModel::answerCommand(const Bytes& message, uint8_t head
         {{0x01, 0x04, 0x4B}, Enc::Quad, Act::Store, key::iris, nullptr},
         {{0x01, 0x04, 0x39}, Enc::Byte, Act::Store, key::aeMode, nullptr},
         {{0x01, 0x04, 0x48}, Enc::Quad, Act::Store, key::focus, nullptr},
-        {{0x01, 0x04, 0x38}, Enc::Byte, Act::Store, key::focusAuto, nullptr},
+        {{0x01, 0x04, 0x38}, Enc::Byte, Act::FocusMode, key::focusAuto, nullptr},
         {{0x01, 0x04, 0x24, 0x72}, Enc::Pair, Act::Store, key::videoFormat, nullptr},
         {{0x01, 0x04, 0x24, 0x60}, Enc::Pair, Act::Store, key::colorSpace, nullptr},
         {{0x01, 0x04, 0x24, 0x00}, Enc::Pair, Act::Store, key::baudRate, nullptr},
@@ -407,6 +408,10 @@ bool CameraModel::applyRule(const Rule& rule, const Bytes& args) {
             values_[key::power] = v1;
             if (v1 != 2)
                 values_[key::zoomDrive] = 0;
+            break;
+        case Act::FocusMode:
+            // 0x10 switches between automatic and manual; the inquiry answers 2 or 3.
+            values_[key::focusAuto] = v1 != 0x10 ? v1 : values_[key::focusAuto] == 2 ? 3 : 2;
             break;
         case Act::Drive:
             if (v1 == 0) {

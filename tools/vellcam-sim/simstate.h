@@ -28,7 +28,8 @@ inline constexpr char iris[] = "visca_iris_value";
 inline constexpr char aeMode[] = "visca_auto_exp_mode";
 // Focus position 0..57344; settles on focusTarget while automatic focus is on. Default 8192.
 inline constexpr char focus[] = "visca_focus_value";
-// Focus mode: 2 automatic, anything else manual; default 2.
+// Focus mode: 2 automatic, anything else manual; the command 0x10 toggles between 2 and 3.
+// Default 2.
 inline constexpr char focusAuto[] = "visca_focus_auto";
 // Register 0x72, output video format code (29 "UHDp29.97", 19 "1080p59.94", ...); default 29.
 inline constexpr char videoFormat[] = "visca_video_format";

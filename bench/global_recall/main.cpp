@@ -1,0 +1,135 @@
+// A Global preset recalled against a camera paced at 9600 baud, after the operator changed every
+// one of its 33 messages. Better is lower: the recall's time against the wire time of the
+// exchanges it made (the replay is synchronous, so everything above 1.00 is the program's own).
+// Also reported: a recall when the camera already has every value, which reads the cache only.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/mainwindow.h"
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "realtime.h"
+#include "startuprig.h"
+
+namespace {
+
+constexpr int runs = 5;
+
+struct Change {
+    int id;
+    int val1;
+    int val2;
+};
+
+// A value other than the simulated camera's default for each message of a Global preset; the
+// focus mode goes to manual before the focus position, so automatic focus does not move it.
+const Change changes[] = {
+    {visca_ept_position, 100, 200},
+    {visca_dzoom, 2, -1},
+    {visca_zoom_value, 8000, -1},
+    {visca_iris_value, 5, -1},
+    {visca_auto_exp_mode, 3, -1},
+    {visca_focus_auto, 3, -1},
+    {visca_focus_value, 20000, -1},
+    {visca_shutter_value, 10, -1},
+    {visca_power, 3, -1},
+    {visca_cam_stabilizer, 2, -1},
+    {visca_nr, 4, -1},
+    {visca_nr_2d3d, 3, 4},
+    {visca_backlight, 2, -1},
+    {visca_icr, 2, -1},
+    {visca_osd, 2, -1},
+    {visca_flipv, 2, -1},
+    {visca_fliph, 2, -1},
+    {visca_colorbar, 1, -1},
+    {visca_wb, 5, -1},
+    {visca_gain, 6, -1},
+    {visca_mute, 2, -1},
+    {visca_spot_focus_on, 2, -1},
+    {visca_spot_focus_pos, 3, 9},
+    {visca_spot_ae_on, 2, -1},
+    {visca_spot_ae_pos, 10, 2},
+    {visca_wb_rgain, 100, -1},
+    {visca_wb_bgain, 150, -1},
+    {visca_gamma_mode, 2, -1},
+    {visca_gamma_pattern, 300, -1},
+    {visca_gamma_offset, 10, -1},
+    {visca_bright_value, 20, -1},
+    {visca_exp_comp_on, 2, -1},
+    {visca_exp_comp_value, 9, -1},
+};
+
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("global_recall: lower is better (recall time / wire time of its exchanges)\n");
+    StartupRig::environmentPrepare();
+    realtimeSchedulingRequest();
+    QApplication app(argc, argv);
+    StartupRig rig(1);
+    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
+        std::fprintf(stderr, "the camera did not connect\n");
+        return 1;
+    }
+    MainWindow* window = rig.window();
+    DeviceInterface* device = window->findChild<DeviceSet*>()->currentDevice();
+    // Named already, so Set asks nothing.
+    QSettings().setValue(QStringLiteral("Global0_preset_available"), 1);
+    window->presetType = 1;
+    window->presetSet(0);
+
+    std::vector<double> recallMs;
+    std::vector<double> wireMs;
+    std::vector<double> unchangedMs;
+    for (int run = 0; run < runs; ++run) {
+        for (const Change& change : changes) {
+            if (viscaSet(device, change.id, change.val1, change.val2) != 0) {
+                std::fprintf(stderr, "the camera refused message %d\n", change.id);
+                return 1;
+            }
+        }
+        settle(300);
+        const double wireBefore = rig.linkMilliseconds();
+        QElapsedTimer clock;
+        clock.start();
+        window->presetRecall(0);
+        recallMs.push_back(clock.nsecsElapsed() / 1e6);
+        // Time for the camera's log to be written, without the event loop's own reads.
+        QThread::msleep(200);
+        wireMs.push_back(rig.linkMilliseconds() - wireBefore);
+
+        clock.restart();
+        window->presetRecall(0);
+        unchangedMs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    const double recall = median(recallMs);
+    const double wire = median(wireMs);
+    std::printf(
+        "recall changing all 33 messages: %.1f ms; wire time of its exchanges %.1f ms; "
+        "ratio %.2f (goal at most 1.10); median of %d runs\n",
+        recall, wire, recall / wire, runs);
+    std::printf("recall with nothing to change: %.2f ms (cache reads only, goal under 5 ms)\n",
+                median(unchangedMs));
+    std::printf("ratio %.2f\n", recall / wire);
+    return 0;
+}

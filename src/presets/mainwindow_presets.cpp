@@ -1,0 +1,486 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/applog.h"
+#include "app/mainwindow.h"
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "panes/valueconversions.h"
+#include "presets/presetstore.h"
+#include "style/kezmenu.h"
+
+namespace {
+
+constexpr int maxNameLength = 64;
+
+const QString typeSelectedKey = QStringLiteral("prefs/presetType_selected");
+const QString indexSelectedKey = QStringLiteral("prefs/presetIndex_selected");
+const QString exportDirKey = QStringLiteral("prefs/last_export_dir");
+const QString fileFilter = QStringLiteral("XML files (*.vell)");
+const QString untitled = QStringLiteral("untitled");
+const QString darkText = QStringLiteral("color:rgb(0,0,0)");
+const QString lightText = QStringLiteral("color:rgb(210,210,210)");
+
+enum PresetMenuEntry { MenuSet = 0, MenuRecall = 1, MenuClear = 2, MenuRename = 3 };
+enum TypeMenuEntry { MenuImport = 3, MenuExport = 4, MenuClearAll = 5 };
+
+const char* const typeIcons[] = {":/media/preset_eptz.png", ":/media/preset_global.png",
+                                 ":/media/preset_cam.png"};
+
+QString globalKey(int index, const QString& field) {
+    return presetKey(Global, index, field);
+}
+
+}  // namespace
+
+void MainWindow::presetSelectionRestore() {
+    QSettings settings;
+    // A value written by hand or by another version may lie outside the three banks.
+    presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
+    presetRefreshAll();
+    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), 15));
+}
+
+void MainWindow::presetButtonCheckQuiet(int index) {
+    const QSignalBlocker blocker(presetButtons[index]);
+    presetButtons[index]->setChecked(true);
+}
+
+int MainWindow::presetButtonIndex(const QObject* object) const {
+    for (int i = 0; i < presetCount; ++i) {
+        if (presetButtons[i] == object) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void MainWindow::presetLabelColor(QWidget* button, bool stored) {
+    QString sheet = button->styleSheet();
+    if (stored) {
+        sheet.replace(darkText, lightText);
+    } else {
+        sheet.replace(lightText, darkText);
+    }
+    button->setStyleSheet(sheet);
+}
+
+void MainWindow::presetTooltipUpdate(int type, int index) {
+    QPushButton* button = presetButtons[index];
+    if (type == Camera) {
+        button->setToolTip(
+            QStringLiteral("(No name)\nPreset saved in camera memory.\nRight click to "
+                           "Set preset and see other options."));
+        presetLabelColor(button, true);
+    } else if (presetAvailable(type, index)) {
+        QString name =
+            QSettings().value(presetKey(type, index, QStringLiteral("preset_name"))).toString();
+        if (name.isEmpty()) {
+            name = untitled;
+        }
+        button->setToolTip(QStringLiteral("\"%1\"").arg(name));
+        presetLabelColor(button, true);
+    } else {
+        button->setToolTip(
+            QStringLiteral("(empty)\nNo value has been saved in this preset.\nRight "
+                           "click to Set preset and see other options."));
+        presetLabelColor(button, false);
+    }
+}
+
+void MainWindow::presetRefreshAll() {
+    for (int i = 0; i < presetCount; ++i) {
+        presetTooltipUpdate(presetType, i);
+    }
+    presetTypeLabel->setPixmap(QPixmap(QString::fromLatin1(typeIcons[presetType])));
+}
+
+void MainWindow::slot_presetSelect() {
+    const int index = presetButtonIndex(sender());
+    if (index >= 0) {
+        presetRecall(index);
+    }
+}
+
+void MainWindow::presetRecall(int index) {
+    switch (presetType) {
+        case Eptz:
+            eptzPresetRecall(index);
+            break;
+        case Global:
+            globalPresetRecall(index);
+            break;
+        default:
+            cameraPresetRecall(index);
+            break;
+    }
+    QSettings().setValue(indexSelectedKey, index);
+}
+
+void MainWindow::presetSet(int index) {
+    switch (presetType) {
+        case Eptz:
+            eptzPresetStore(index);
+            break;
+        case Global:
+            globalPresetSet(index);
+            break;
+        default:
+            viscaSet(deviceSet->currentDevice(), visca_mem_set, index, -1);
+            break;
+    }
+    presetButtonCheckQuiet(index);
+    QSettings().setValue(indexSelectedKey, index);
+}
+
+void MainWindow::presetClear(int index) {
+    if (presetType == Camera) {
+        viscaSet(deviceSet->currentDevice(), visca_mem_reset, index, -1);
+        return;
+    }
+    presetAvailableSet(presetType, index, false);
+    presetRefreshAll();
+}
+
+bool MainWindow::presetRename(int index, bool isNew) {
+    if (!presetAvailable(presetType, index) && !isNew) {
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("You cannot rename an empty preset.\n\nUse the "
+                                                "\"Set\" menu item to setup the Preset state "
+                                                "before renaming it."));
+        return false;
+    }
+    const QString nameKey = presetKey(presetType, index, QStringLiteral("preset_name"));
+    QString name = QSettings().value(nameKey).toString();
+    if (name.isEmpty() || isNew) {
+        name = untitled;
+    }
+    const QString typeName = presetTypeName(presetType);
+    bool accepted = false;
+    name = QInputDialog::getText(
+        this, QStringLiteral("Name Preset %1-%2").arg(typeName).arg(index + 1) + QString(35, ' '),
+        QStringLiteral("Set preset name for %1-%2").arg(typeName).arg(index + 1) + QString(27, ' '),
+        QLineEdit::Normal, name, &accepted);
+    if (!accepted) {
+        return false;
+    }
+    name = name.isEmpty() ? untitled : name.left(maxNameLength);
+    QSettings settings;
+    settings.setValue(nameKey, name);
+    presetAvailableSet(presetType, index, true);
+    presetTooltipUpdate(presetType, index);
+    settings.sync();
+    return true;
+}
+
+void MainWindow::slot_contextPreset(const QPoint& pt) {
+    const int index = presetButtonIndex(sender());
+    if (index < 0) {
+        qCDebug(lcApp) << "bad preset button";
+        return;
+    }
+    KezMenu menu(this);
+    menu.addItem(QStringLiteral("Set"), MenuSet);
+    menu.addItem(QStringLiteral("Recall"), MenuRecall);
+    menu.addItem(QStringLiteral("Clear"), MenuClear);
+    menu.addItem(QStringLiteral("Rename..."), MenuRename);
+    const QAction* chosen = menu.exec(presetButtons[index]->mapToGlobal(pt) - QPoint(10, 10));
+    if (!chosen) {
+        return;
+    }
+    switch (chosen->data().toInt()) {
+        case MenuSet:
+            presetSet(index);
+            break;
+        case MenuRecall:
+            presetRecall(index);
+            break;
+        case MenuClear:
+            presetClear(index);
+            break;
+        case MenuRename:
+            presetRename(index, false);
+            break;
+        default:
+            break;
+    }
+    QSettings().setValue(typeSelectedKey, presetType);
+}
+
+void MainWindow::slot_contextPresetLabel(const QPoint& pt) {
+    KezMenu menu(this);
+    menu.addItem(QStringLiteral("ePTZ"), Eptz);
+    menu.addItem(QStringLiteral("Global"), Global);
+    menu.addItem(QStringLiteral("Camera"), Camera);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("Import..."), MenuImport);
+    menu.addItem(QStringLiteral("Export..."), MenuExport);
+    menu.addItem(QStringLiteral("Clear All..."), MenuClearAll);
+    menu.setCheckedByData(presetType, true);
+    const QAction* chosen = menu.exec(presetTypeLabel->mapToGlobal(pt) - QPoint(10, 10));
+    if (!chosen) {
+        return;
+    }
+    const int code = chosen->data().toInt();
+    switch (code) {
+        case Eptz:
+        case Global:
+        case Camera:
+            presetType = code;
+            presetRefreshAll();
+            break;
+        case MenuImport:
+            slot_presetFileRead();
+            break;
+        case MenuExport:
+            slot_presetFileWrite();
+            break;
+        case MenuClearAll:
+            presetClearAll();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::cameraPresetRecall(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    // Without a camera no reload would ever come to close the status dialog.
+    if (!device->isOpen()) {
+        return;
+    }
+    showStatusDialog(1);
+    device->queueSet(visca_mem_recall, index, -1);
+    QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
+    QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
+}
+
+void MainWindow::globalPresetSet(int index) {
+    // With no camera there is nothing to snapshot; a stored preset would replay nothing useful.
+    if (!deviceSet->currentDevice()->isOpen()) {
+        qCDebug(lcApp) << "Preset not stored: no camera open";
+        return;
+    }
+    if (!presetAvailable(Global, index) && !presetRename(index, true)) {
+        return;
+    }
+    globalPresetStore(index);
+}
+
+void MainWindow::globalPresetStore(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    QSettings settings;
+    presetAvailableSet(Global, index, true);
+    for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
+        int value = 0;
+        device->valueGet(id, value, true);
+        settings.setValue(globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value);
+    }
+    for (int id : globalPresetMessages()) {
+        int val1 = 0;
+        int val2 = 0;
+        if (viscaGet(device, id, val1, val2, true) == 0) {
+            const QString name = viscaPresetName(id);
+            settings.setValue(globalKey(index, name + QStringLiteral("_val1")), val1);
+            settings.setValue(globalKey(index, name + QStringLiteral("_val2")), val2);
+        }
+    }
+    settings.setValue(globalKey(index, QStringLiteral("zoom_speed_val1")), device->zoomSpeed);
+    settings.sync();
+}
+
+void MainWindow::globalPresetRecall(int index) {
+    if (!presetAvailable(Global, index)) {
+        qCDebug(lcApp) << "Preset not set: ignore";
+        return;
+    }
+    DeviceInterface* device = deviceSet->currentDevice();
+    const QString modeKey = globalKey(index, QStringLiteral("visca_auto_exp_mode_val1"));
+    const QVariant storedMode = QSettings().value(modeKey);
+    const int stored = storedMode.toInt();
+    int current = -1;
+    device->valueGet(visca_auto_exp_mode, current, true);
+    bool modeChanged = false;
+    // As in the replay, a mode the snapshot never read is left as the camera has it.
+    if (!storedMode.isValid()) {
+        qCDebug(lcApp) << "Preset holds no exposure mode:" << modeKey;
+    } else if (stored == aeModeBright) {
+        // Bright is reached through shutter priority; the replay then sets bright itself.
+        if (current != -1 && current != aeModeFullAuto && current != aeModeShutterPriority &&
+            current != aeModeBright) {
+            viscaSet(device, visca_auto_exp_mode, aeModeShutterPriority, -1);
+        }
+        modeChanged = true;
+    } else if (current != stored && current != -1) {
+        viscaSet(device, visca_auto_exp_mode, stored, -1);
+        modeChanged = true;
+    }
+    globalPresetReplay(index);
+    if (modeChanged) {
+        paneCamera->aeModeApply(stored);
+    }
+}
+
+void MainWindow::globalPresetReplay(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    QSettings settings;
+    device->zoomSpeed = qBound(
+        0, settings.value(globalKey(index, QStringLiteral("zoom_speed_val1")), 0).toInt(), 7);
+    for (int id : globalPresetMessages()) {
+        const bool twoValues = viscaValueCount(id) == 2;
+        const QString key1 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val1"));
+        const QString key2 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val2"));
+        // A value the snapshot never read is left as the camera has it, rather than zeroed.
+        if (!settings.contains(key1) || (twoValues && !settings.contains(key2))) {
+            continue;
+        }
+        // Snapshots stored before the cache held the focus state may hold the toggle code.
+        const int stored1 = viscaSetState(id, settings.value(key1, 0).toInt());
+        const int stored2 = settings.value(key2, 0).toInt();
+        int current1 = 0;
+        int current2 = 0;
+        viscaGet(device, id, current1, current2, true);
+        // One-value messages keep whatever second value the last read or set left in the cache.
+        if (stored1 != current1 || (twoValues && stored2 != current2)) {
+            viscaSet(device, id, stored1, stored2);
+        }
+    }
+    uiSync(true);
+}
+
+void MainWindow::eptzPresetStore(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    int pan = 0;
+    int tilt = 0;
+    // A position that cannot be read would store the frame's centre as if it were one.
+    if (viscaGet(device, visca_ept_position, pan, tilt, true) != 0) {
+        qCDebug(lcApp) << "Preset not stored: the ePTZ position cannot be read";
+        return;
+    }
+    if (!presetAvailable(Eptz, index) && !presetRename(index, true)) {
+        return;
+    }
+    QSettings settings;
+    presetAvailableSet(Eptz, index, true);
+    const QString panKey = presetKey(Eptz, index, QStringLiteral("visca_ept_position_pan"));
+    const QString tiltKey = presetKey(Eptz, index, QStringLiteral("visca_ept_position_tilt"));
+    settings.setValue(panKey, pan);
+    settings.setValue(tiltKey, tilt);
+    qCDebug(lcApp) << panKey << pan;
+    qCDebug(lcApp) << tiltKey << tilt;
+}
+
+void MainWindow::eptzPresetRecall(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    int currentPan = 0;
+    int currentTilt = 0;
+    viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
+    if (!presetAvailable(Eptz, index)) {
+        return;
+    }
+    QSettings settings;
+    const int pan =
+        settings.value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_pan")), currentPan)
+            .toInt();
+    const int tilt =
+        settings
+            .value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_tilt")), currentTilt)
+            .toInt();
+    if (pan != currentPan || tilt != currentTilt) {
+        device->queueSet(visca_ept_position, pan, tilt);
+        emit sig_resync(ResyncEptz);
+    }
+}
+
+QString MainWindow::presetExportDir() const {
+    const QString dir = QSettings().value(exportDirKey).toString();
+    if (dir.isEmpty()) {
+        return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    }
+    return QDir(dir).absolutePath();
+}
+
+void MainWindow::presetFileRemember(const QString& path) {
+    const QFileInfo info(path);
+    QSettings settings;
+    settings.setValue(QStringLiteral("prefs/last_export_file"), info.absoluteFilePath());
+    settings.setValue(exportDirKey, info.absolutePath());
+}
+
+void MainWindow::slot_presetFileRead() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Preset File"),
+                                                      presetExportDir(), fileFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    presetFileRemember(path);
+    presetImport(path);
+}
+
+void MainWindow::slot_presetFileWrite() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Preset File"),
+                                                      presetExportDir(), fileFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    presetFileRemember(path);
+    presetExport(path);
+}
+
+void MainWindow::presetImport(const QString& path) {
+    QString problem;
+    if (!presetFileImport(path, &problem)) {
+        qCWarning(lcApp).noquote() << problem;
+        return;
+    }
+    presetRefreshAll();
+    QSettings().sync();
+}
+
+void MainWindow::presetExport(const QString& path) {
+    QString problem;
+    if (!presetFileExport(path, &problem)) {
+        qCWarning(lcApp).noquote() << problem;
+        QMessageBox::warning(
+            this, QApplication::applicationName(),
+            QStringLiteral("The presets were not saved to %1; a file already there "
+                           "is unchanged.\n\n%2")
+                .arg(QDir::toNativeSeparators(path), problem));
+    }
+}
+
+void MainWindow::presetClearAll() {
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Clear Preference File"));
+    box.setText(
+        QStringLiteral("Are you sure you wish to delete all ePTZ and Global preferences "
+                       "saved in your local Preference file?\n"));
+    box.setInformativeText(QStringLiteral("This erases all 16 ePTZ and Global preferences.\n"));
+    box.setIcon(QMessageBox::Warning);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.exec();
+    if (box.clickedButton() != ok) {
+        return;
+    }
+    for (int i = 0; i < presetCount; ++i) {
+        presetAvailableSet(Eptz, i, false);
+        presetAvailableSet(Global, i, false);
+    }
+    QSettings().sync();
+    presetRefreshAll();
+}

@@ -1,0 +1,216 @@
+#include "presets/presetstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <climits>
+#include <cmath>
+
+#include "devices/cameramessages.h"
+
+namespace {
+
+const QString availableField = QStringLiteral("preset_available");
+const QString nameField = QStringLiteral("preset_name");
+
+// A stored number of a preset and what an export writes when the store has none.
+struct ValueField {
+    QString field;
+    int fallback;
+};
+
+QVector<ValueField> globalFields() {
+    QVector<ValueField> fields;
+    for (int id : globalPresetMessages()) {
+        const QString name = viscaPresetName(id);
+        fields.append({name + QStringLiteral("_val1"), 0});
+        fields.append({name + QStringLiteral("_val2"), -1});
+    }
+    for (const char* field : {"visca_video_format_val1", "visca_color_space_val1",
+                              "visca_delay_mode_val1", "zoom_speed_val1"}) {
+        fields.append({QString::fromLatin1(field), 0});
+    }
+    return fields;
+}
+
+const QVector<ValueField>& valueFields(int type) {
+    static const QVector<ValueField> global = globalFields();
+    static const QVector<ValueField> eptz = {{QStringLiteral("visca_ept_position_pan"), 0},
+                                             {QStringLiteral("visca_ept_position_tilt"), 0}};
+    return type == Global ? global : eptz;
+}
+
+constexpr int fileTypes[] = {Global, Eptz};
+
+// True for a JSON number with a whole value that an int holds; true, text or 1.5 are none.
+bool wholeNumber(const QJsonValue& value, int* number) {
+    if (!value.isDouble()) {
+        return false;
+    }
+    const double d = value.toDouble();
+    if (d != std::floor(d) || d < INT_MIN || d > INT_MAX) {
+        return false;
+    }
+    *number = int(d);
+    return true;
+}
+
+// Another program's JSON would otherwise mark every stored preset empty.
+bool namesAnyPreset(const QJsonObject& object) {
+    for (int n = 0; n < presetCount; ++n) {
+        for (int type : fileTypes) {
+            if (object.contains(presetKey(type, n, availableField))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool refuse(QString* problem, const QString& text) {
+    *problem = text;
+    return false;
+}
+
+}  // namespace
+
+QString presetTypeName(int type) {
+    switch (type) {
+        case Eptz:
+            return QStringLiteral("Eptz");
+        case Global:
+            return QStringLiteral("Global");
+        case Camera:
+            return QStringLiteral("Camera");
+        default:
+            return QString();
+    }
+}
+
+QString presetKey(int type, int index, const QString& field) {
+    return QStringLiteral("%1%2_%3").arg(presetTypeName(type)).arg(index).arg(field);
+}
+
+bool presetAvailable(int type, int index) {
+    return QSettings().value(presetKey(type, index, availableField), 0).toInt() != 0;
+}
+
+void presetAvailableSet(int type, int index, bool available) {
+    QSettings().setValue(presetKey(type, index, availableField), available ? 1 : 0);
+}
+
+const QVector<int>& globalPresetMessages() {
+    static const QVector<int> messages = [] {
+        QVector<int> ids;
+        for (int id = 0; id < viscaMessageCount; ++id) {
+            if (viscaPresetIncluded(id)) {
+                ids.append(id);
+            }
+        }
+        return ids;
+    }();
+    return messages;
+}
+
+void presetsToJson(QJsonObject& object) {
+    QSettings settings;
+    for (int n = 0; n < presetCount; ++n) {
+        for (int type : fileTypes) {
+            const int available = settings.value(presetKey(type, n, availableField), 0).toInt();
+            object.insert(presetKey(type, n, availableField), available);
+            if (available == 0) {
+                continue;
+            }
+            // A missing name goes out as the text "0", as files of earlier versions have it.
+            object.insert(presetKey(type, n, nameField),
+                          settings.value(presetKey(type, n, nameField), 0).toString());
+            for (const ValueField& value : valueFields(type)) {
+                const QString key = presetKey(type, n, value.field);
+                object.insert(key, settings.value(key, value.fallback).toInt());
+            }
+        }
+    }
+}
+
+void presetsFromJson(const QJsonObject& object) {
+    QSettings settings;
+    for (int n = 0; n < presetCount; ++n) {
+        for (int type : fileTypes) {
+            const QString availableKey = presetKey(type, n, availableField);
+            int available = 0;
+            wholeNumber(object.value(availableKey), &available);
+            settings.setValue(availableKey, available != 0 ? 1 : 0);
+            if (available == 0) {
+                continue;
+            }
+            const QString nameKey = presetKey(type, n, nameField);
+            if (object.contains(nameKey)) {
+                settings.setValue(nameKey, object.value(nameKey).toString());
+            }
+            // A member the file lacks keeps what the store holds.
+            for (const ValueField& value : valueFields(type)) {
+                const QString key = presetKey(type, n, value.field);
+                if (object.contains(key)) {
+                    int number = 0;
+                    wholeNumber(object.value(key), &number);
+                    settings.setValue(key, number);
+                }
+            }
+        }
+    }
+    settings.sync();
+}
+
+bool presetFileImport(const QString& path, QString* problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refuse(problem, QStringLiteral("Couldn't open selected file."));
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        return refuse(problem, QStringLiteral("Preset file %1 refused: not JSON (%2 at byte %3).")
+                                   .arg(path, error.errorString())
+                                   .arg(error.offset));
+    }
+    if (!document.isObject()) {
+        return refuse(
+            problem,
+            QStringLiteral("Preset file %1 refused: its JSON is not an object.").arg(path));
+    }
+    const QJsonObject object = document.object();
+    if (!namesAnyPreset(object)) {
+        return refuse(
+            problem,
+            QStringLiteral("Preset file %1 refused: it lists no ePTZ or Global preset.").arg(path));
+    }
+    presetsFromJson(object);
+    return true;
+}
+
+bool presetFileExport(const QString& path, QString* problem) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        return refuse(problem, QStringLiteral("Couldn't create the folder %1.").arg(folder));
+    }
+    QSaveFile file(path);
+    // Buffered, a short write on a full disk goes unnoticed and commit() still succeeds.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return refuse(problem, QStringLiteral("Couldn't open save file."));
+    }
+    QJsonObject object;
+    presetsToJson(object);
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(text) != text.size() || !file.commit()) {
+        return refuse(
+            problem,
+            QStringLiteral("Couldn't write save file %1: %2.").arg(path, file.errorString()));
+    }
+    return true;
+}

@@ -1,0 +1,676 @@
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "presets/presetstore.h"
+#include "vellcam-sim/simstate.h"
+#include "windowrig.h"
+
+using namespace vellsim;
+
+namespace {
+
+// Runs the action on the next modal widget of type T once it comes up, as a user answers it.
+template <typename T>
+void onModal(std::function<void(T*)> action, int triesLeft = 200) {
+    QTimer::singleShot(25, [action, triesLeft] {
+        T* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (widget) {
+            action(widget);
+        } else if (triesLeft > 0) {
+            onModal<T>(action, triesLeft - 1);
+        } else {
+            QFAIL("no such dialog came up");
+        }
+    });
+}
+
+// Answers the naming dialog with the text, or cancels it when text is null; what it proposed
+// and its title go to the pointers.
+void nameDialogAnswer(const QString& text, QString* proposed = nullptr, QString* title = nullptr) {
+    onModal<QInputDialog>([=](QInputDialog* dialog) {
+        if (proposed) {
+            *proposed = dialog->textValue();
+        }
+        if (title) {
+            *title = dialog->windowTitle() + QLatin1Char('|') + dialog->labelText();
+        }
+        if (text.isNull()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setTextValue(text);
+        dialog->accept();
+    });
+}
+
+QString messageBoxText;
+void messageBoxAnswer(const QString& button) {
+    onModal<QMessageBox>([button](QMessageBox* box) {
+        messageBoxText = box->text();
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        }
+        box->close();
+    });
+}
+
+// Types the path as a user does: selectFile() misses a file the dialog has not listed yet.
+void fileDialogAnswer(QFileDialog* dialog, const QString& path) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+int storedValue(const QString& key, int fallback = -99) {
+    return QSettings().value(key, fallback).toInt();
+}
+
+}  // namespace
+
+class TestPresets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void presetRowShowsWithTheCamera();
+    void globalRecallRestoresTheCamera();
+    void globalRecallSendsNothingWhenTheCameraMatches_data();
+    void globalRecallSendsNothingWhenTheCameraMatches();
+    void globalRecallExposureStep_data();
+    void globalRecallExposureStep();
+    void partialPresetSendsOnlyWhatItHolds();
+    void focusModeIsStoredAsTheCameraState();
+    void eptzStoreAndRecall();
+    void withoutCameraNothingIsStored();
+    void cameraBankOnTheWire_data();
+    void cameraBankOnTheWire();
+    void naming_data();
+    void naming();
+    void renameOfEmptyPresetRefused_data();
+    void renameOfEmptyPresetRefused();
+    void typeMenuSwitchesTheBank();
+    void clearAllAsksFirst_data();
+    void clearAllAsksFirst();
+    void startupRestore_data();
+    void startupRestore();
+    void digitKeysRecall_data();
+    void digitKeysRecall();
+    void digitsInSpinBoxRecallNothing();
+    void fileDialogsRememberTheFolder();
+    void failedExportWarnsAndKeepsTheFile();
+    void windowAndCliShareTheFiles();
+
+private:
+    MainWindow* window() const { return rig->window.get(); }
+    DeviceInterface* device() const { return rig->deviceSet()->currentDevice(); }
+    QPushButton* presetButton(int index) const {
+        return rig->window->findChild<QPushButton*>(
+            QStringLiteral("presetButton%1").arg(index + 1));
+    }
+    void presetMenuRun(int index, int code) {
+        popupChoose(code);
+        emit presetButton(index)->customContextMenuRequested(QPoint(5, 5));
+    }
+    void typeMenuRun(int code, bool* checkedSeen = nullptr) {
+        popupChoose(code, checkedSeen);
+        emit rig->child<QLabel>("presetTypeLabel")->customContextMenuRequested(QPoint(5, 5));
+    }
+    // Camera values as a user leaves them before storing Global preset 0 (already named).
+    bool globalStored(const std::map<std::string, int>& values) {
+        QSettings().setValue("Global0_preset_available", 1);
+        if (!rig->cameraStart(values)) {
+            return false;
+        }
+        window()->presetType = Global;
+        window()->presetSet(0);
+        rig->wireClear();
+        return true;
+    }
+
+    std::unique_ptr<WindowRig> rig;
+};
+
+void TestPresets::initTestCase() {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
+    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+}
+
+void TestPresets::init() {
+    QSettings().clear();
+    rig = std::make_unique<WindowRig>();
+}
+
+void TestPresets::cleanup() {
+    rig.reset();
+}
+
+void TestPresets::presetRowShowsWithTheCamera() {
+    QVERIFY(rig->start({}));
+    auto* label = rig->child<QLabel>("presetTypeLabel");
+    QVERIFY(!label->isVisible());
+    QVERIFY(!presetButton(0)->isVisible());
+    QCOMPARE(label->toolTip(), QStringLiteral("Presets Control Group\nRight click for options."));
+    QCOMPARE(presetButton(15)->text(), QStringLiteral("16"));
+    QCOMPARE(presetButton(15)->geometry(), QRect(642, 427, 25, 21));
+    QVERIFY(presetButton(0)->styleSheet().startsWith("QPushButton{color:rgb(0,0,0);"));
+    QVERIFY(presetButton(0)->styleSheet().contains(":/media/preset_press.png"));
+    rig->stop();
+
+    QVERIFY(rig->cameraStart());
+    QVERIFY(rig->child<QLabel>("presetTypeLabel")->isVisible());
+    QVERIFY(presetButton(15)->isVisible());
+    // A fresh store: the ePTZ bank with every preset empty, button 1 checked.
+    QVERIFY(presetButton(0)->isChecked());
+    QVERIFY(presetButton(3)->toolTip().startsWith("(empty)\nNo value has been saved"));
+}
+
+void TestPresets::globalRecallRestoresTheCamera() {
+    QVERIFY(globalStored({{key::aeMode, 3},
+                          {key::iris, 9},
+                          {key::zoom, 0x1000},
+                          {key::flipV, 3},
+                          {key::eptPan, -16},
+                          {key::eptTilt, 300}}));
+    QCOMPARE(storedValue("Global0_visca_zoom_value_val1"), 0x1000);
+    QCOMPARE(storedValue("Global0_visca_ept_position_val2"), 300);
+    QCOMPARE(storedValue("Global0_visca_video_format_val1"), 29);
+    int messageKeys = 0;
+    for (const QString& key : QSettings().allKeys()) {
+        messageKeys += key.startsWith("Global0_visca_") && !key.contains("format") &&
+                       !key.contains("color_space") && !key.contains("delay_mode");
+    }
+    QCOMPARE(messageKeys, 66);
+
+    // The operator changes the camera, output format included, then recalls.
+    DeviceInterface* camera = device();
+    for (auto [id, val1, val2] : {std::tuple{visca_zoom_value, 0x2000, -1},
+                                  {visca_iris_value, 5, -1},
+                                  {visca_flipv, 2, -1},
+                                  {visca_ept_position, 100, 200},
+                                  {visca_auto_exp_mode, 11, -1},
+                                  {visca_video_format, 19, -1}}) {
+        QCOMPARE(viscaSet(camera, id, val1, val2), 0);
+    }
+    camera->zoomSpeed = 6;
+    rig->wireClear();
+    window()->presetRecall(0);
+    QCOMPARE(rig->commands(), QStringList({"04 39 03", "7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C",
+                                           "04 47 01 00 00 00", "04 4B 00 00 00 09", "04 66 03"}));
+    QCOMPARE(rig->camera(0).value(key::videoFormat), 19);
+    QCOMPARE(camera->zoomSpeed, 0);
+    QVERIFY(rig->window->findChild<PaneCamera*>()
+                ->findChild<QPushButton*>(QStringLiteral("manualButton"))
+                ->isChecked());
+    QCOMPARE(storedValue("prefs/presetIndex_selected"), 0);
+}
+
+void TestPresets::globalRecallSendsNothingWhenTheCameraMatches_data() {
+    QTest::addColumn<bool>("cacheEmptied");
+    QTest::newRow("values in the cache") << false;
+    // Read back from the camera, one-value messages carry another second value than when set.
+    QTest::newRow("values read again") << true;
+}
+
+void TestPresets::globalRecallSendsNothingWhenTheCameraMatches() {
+    QFETCH(bool, cacheEmptied);
+    // Manual exposure: the Camera pane does not follow the camera with reads of its own.
+    QVERIFY(rig->cameraStart({{key::aeMode, 3}}));
+    // Set from the window, so the cache holds what was sent.
+    QCOMPARE(viscaSet(device(), visca_flipv, 2, -1), 0);
+    QCOMPARE(viscaSet(device(), visca_nr_2d3d, 4, 1), 0);
+    QSettings().setValue("Global0_preset_available", 1);
+    window()->presetType = Global;
+    window()->presetSet(0);
+    if (cacheEmptied) {
+        device()->cacheInvalidate();
+    }
+    rig->wireClear();
+    window()->presetRecall(0);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPresets::globalRecallExposureStep_data() {
+    QTest::addColumn<int>("storedMode");
+    QTest::addColumn<int>("cameraMode");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("checkedButton");
+    // The exposure step comes first, then the replay in identifier order: iris (4), mode (5).
+    const QString iris = QStringLiteral("04 4B 00 00 00 09");
+    QTest::newRow("bright from manual")
+        << 13 << 3 << QStringList{"04 39 0A", iris, "04 39 0D"} << "brightButton";
+    QTest::newRow("bright from full auto")
+        << 13 << 0 << QStringList{iris, "04 39 0D"} << "brightButton";
+    QTest::newRow("bright from shutter priority")
+        << 13 << 10 << QStringList{iris, "04 39 0D"} << "brightButton";
+    QTest::newRow("manual from aperture priority")
+        << 3 << 11 << QStringList{"04 39 03", iris} << "manualButton";
+    QTest::newRow("shutter priority from bright")
+        << 10 << 13 << QStringList{"04 39 0A", iris} << "shutterPriorityButton";
+}
+
+void TestPresets::globalRecallExposureStep() {
+    QFETCH(int, storedMode);
+    QFETCH(int, cameraMode);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, checkedButton);
+    QVERIFY(globalStored({{key::aeMode, storedMode}, {key::iris, 9}}));
+    QCOMPARE(viscaSet(device(), visca_auto_exp_mode, cameraMode, -1), 0);
+    QCOMPARE(viscaSet(device(), visca_iris_value, 4, -1), 0);
+    rig->wireClear();
+    window()->presetRecall(0);
+    QCOMPARE(rig->commands(), sent);
+    QCOMPARE(rig->camera(0).value(key::aeMode), storedMode);
+    QVERIFY(rig->window->findChild<QPushButton*>(checkedButton)->isChecked());
+}
+
+void TestPresets::partialPresetSendsOnlyWhatItHolds() {
+    // A preset file may list a Global preset with a few of its values.
+    QSettings settings;
+    settings.setValue("Global5_preset_available", 1);
+    settings.setValue("Global5_visca_zoom_value_val1", 0x1000);
+    settings.setValue("Global5_visca_zoom_value_val2", -1);
+    settings.setValue("Global5_visca_ept_position_val1", 100);
+    QVERIFY(rig->cameraStart({{key::aeMode, 3}, {key::power, 2}}));
+    window()->presetType = Global;
+    window()->presetRecall(5);
+    QCOMPARE(rig->commands(), QStringList({"04 47 01 00 00 00"}));
+    QCOMPARE(rig->camera(0).value(key::aeMode), 3);
+}
+
+void TestPresets::focusModeIsStoredAsTheCameraState() {
+    QVERIFY(rig->cameraStart({{key::focusAuto, 2}}));
+    auto* focusAuto = rig->window->findChild<QPushButton*>(QStringLiteral("focusAutoButton"));
+    // The button turns automatic focus off with the camera's toggle code.
+    focusAuto->click();
+    QCOMPARE(commandsOf(rig->commands(), "04 38 "), QStringList{"10"});
+    QCOMPARE(rig->camera(0).value(key::focusAuto), 3);
+    QSettings().setValue("Global0_preset_available", 1);
+    window()->presetType = Global;
+    window()->presetSet(0);
+    QCOMPARE(storedValue("Global0_visca_focus_auto_val1"), 3);
+
+    // Read back from the camera, manual focus stays manual through a recall.
+    window()->uiSync(false);
+    rig->wireClear();
+    window()->presetRecall(0);
+    QCOMPARE(rig->commands(), QStringList());
+    QCOMPARE(rig->camera(0).value(key::focusAuto), 3);
+
+    // From automatic focus the recall sets manual focus itself, not the toggle.
+    focusAuto->click();
+    rig->wireClear();
+    window()->presetRecall(0);
+    QCOMPARE(commandsOf(rig->commands(), "04 38 "), QStringList{"03"});
+    QCOMPARE(rig->camera(0).value(key::focusAuto), 3);
+    QVERIFY(!focusAuto->isChecked());
+}
+
+void TestPresets::eptzStoreAndRecall() {
+    QSettings().setValue("Eptz3_preset_available", 1);
+    QVERIFY(rig->cameraStart({{key::eptPan, -16}, {key::eptTilt, 300}}));
+    window()->presetType = Eptz;
+    window()->presetSet(3);
+    QCOMPARE(storedValue("Eptz3_visca_ept_position_pan"), -16);
+    QCOMPARE(storedValue("Eptz3_visca_ept_position_tilt"), 300);
+    QVERIFY(presetButton(3)->isChecked());
+
+    QCOMPARE(viscaSet(device(), visca_ept_position, 100, 200), 0);
+    rig->wireClear();
+    QSignalSpy resyncs(window(), &MainWindow::sig_resync);
+    QTest::mouseClick(presetButton(5), Qt::LeftButton);
+    QVERIFY(presetButton(5)->isChecked());
+    QCOMPARE(resyncs.count(), 0);
+    QTest::mouseClick(presetButton(3), Qt::LeftButton);
+    QCOMPARE(resyncs.count(), 1);
+    QCOMPARE(resyncs.at(0).at(0).value<ResyncType>(), ResyncEptz);
+    QTRY_COMPARE(rig->commands(), QStringList({"7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C"}));
+    QCOMPARE(rig->camera(0).value(key::eptPan), -16);
+
+    // Already there: nothing is sent and the pane is left alone.
+    rig->wireClear();
+    QTest::mouseClick(presetButton(3), Qt::LeftButton);
+    QCOMPARE(resyncs.count(), 1);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPresets::withoutCameraNothingIsStored() {
+    QVERIFY(rig->start({}));
+    for (int type : {Global, Eptz}) {
+        window()->presetType = type;
+        window()->presetSet(2);
+        QVERIFY2(QApplication::activeModalWidget() == nullptr, "a dialog came up");
+        QVERIFY(!presetAvailable(type, 2));
+        QVERIFY(!QSettings().contains(presetKey(type, 2, "preset_name")));
+    }
+    QCOMPARE(storedValue("Global2_zoom_speed_val1"), -99);
+}
+
+void TestPresets::cameraBankOnTheWire_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("Set") << 0 << QStringList{"04 3F 01 05"};
+    // The recall reloads the camera, which starts with an interface clear.
+    QTest::newRow("Recall") << 1 << QStringList{"04 3F 02 05", "00 01"};
+    QTest::newRow("Clear") << 2 << QStringList{"04 3F 00 05"};
+}
+
+void TestPresets::cameraBankOnTheWire() {
+    QFETCH(int, code);
+    QFETCH(QStringList, sent);
+    QVERIFY(rig->cameraStart());
+    window()->presetType = Camera;
+    window()->presetRefreshAll();
+    QCOMPARE(presetButton(5)->toolTip(),
+             QStringLiteral("(No name)\nPreset saved in camera memory.\nRight click to Set preset "
+                            "and see other options."));
+    QVERIFY(presetButton(5)->styleSheet().contains("color:rgb(210,210,210)"));
+    presetMenuRun(5, code);
+    QVERIFY(rig->waitConnected());
+    QTRY_COMPARE(rig->commands(), sent);
+    QCOMPARE(storedValue("prefs/presetType_selected"), int(Camera));
+    QCOMPARE(storedValue("prefs/saved_preset"), code == 1 ? 5 : -99);
+}
+
+void TestPresets::naming_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("storedName");
+    const QString long70 = QString(70, 'n');
+    QTest::newRow("Global, 70 characters") << int(Global) << long70 << long70.left(64);
+    QTest::newRow("ePTZ, empty entry") << int(Eptz) << ""
+                                       << "untitled";
+    QTest::newRow("Global, cancelled") << int(Global) << QString() << "Old name";
+}
+
+void TestPresets::naming() {
+    QFETCH(int, type);
+    QFETCH(QString, entered);
+    QFETCH(QString, storedName);
+    // An older name outlives a Clear; Set on the empty preset still proposes "untitled".
+    QSettings().setValue(presetKey(type, 6, "preset_name"), "Old name");
+    QVERIFY(rig->cameraStart());
+    window()->presetType = type;
+    QString proposed;
+    QString title;
+    nameDialogAnswer(entered, &proposed, &title);
+    presetMenuRun(6, 0);
+    QTRY_VERIFY(!title.isEmpty());
+    QCOMPARE(proposed, QStringLiteral("untitled"));
+    const QString typeName = presetTypeName(type);
+    QCOMPARE(title, QStringLiteral("Name Preset %1-7").arg(typeName) + QString(35, ' ') + '|' +
+                        QStringLiteral("Set preset name for %1-7").arg(typeName) +
+                        QString(27, ' '));
+    QCOMPARE(QSettings().value(presetKey(type, 6, "preset_name")).toString(), storedName);
+    const bool stored = !entered.isNull();
+    QCOMPARE(presetAvailable(type, 6), stored);
+    QCOMPARE(presetButton(6)->toolTip(),
+             stored ? '"' + storedName + '"' : presetButton(7)->toolTip());
+    QCOMPARE(presetButton(6)->styleSheet().contains("color:rgb(210,210,210)"), stored);
+
+    // Rename... of the stored preset proposes its name; Clear empties it again.
+    if (stored) {
+        nameDialogAnswer("Renamed", &proposed);
+        presetMenuRun(6, 3);
+        QTRY_COMPARE(presetButton(6)->toolTip(), QStringLiteral("\"Renamed\""));
+        QCOMPARE(proposed, storedName);
+        presetMenuRun(6, 2);
+        QTRY_VERIFY(!presetAvailable(type, 6));
+        QVERIFY(presetButton(6)->toolTip().startsWith("(empty)"));
+        QVERIFY(presetButton(6)->styleSheet().startsWith("QPushButton{color:rgb(0,0,0);"));
+    }
+}
+
+void TestPresets::renameOfEmptyPresetRefused_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("Global") << int(Global);
+    QTest::newRow("Camera") << int(Camera);
+}
+
+void TestPresets::renameOfEmptyPresetRefused() {
+    QFETCH(int, type);
+    QVERIFY(rig->cameraStart());
+    window()->presetType = type;
+    messageBoxText.clear();
+    messageBoxAnswer("OK");
+    presetMenuRun(2, 3);
+    QTRY_VERIFY(messageBoxText.startsWith("You cannot rename an empty preset.\n\nUse the \"Set\""));
+    QVERIFY(!presetAvailable(type, 2));
+    QVERIFY(!QSettings().contains(presetKey(type, 2, "preset_name")));
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPresets::typeMenuSwitchesTheBank() {
+    QSettings().setValue("Global4_preset_available", 1);
+    QSettings().setValue("Global4_preset_name", "Pulpit");
+    QVERIFY(rig->cameraStart());
+    bool checked = false;
+    typeMenuRun(-Eptz, &checked);
+    QTRY_VERIFY(checked);
+    typeMenuRun(Global);
+    QTRY_COMPARE(window()->presetType, int(Global));
+    QCOMPARE(presetButton(4)->toolTip(), QStringLiteral("\"Pulpit\""));
+    QVERIFY(presetButton(4)->styleSheet().contains("color:rgb(210,210,210)"));
+    QVERIFY(presetButton(5)->styleSheet().contains("color:rgb(0,0,0)"));
+    QCOMPARE(rig->child<QLabel>("presetTypeLabel")->pixmap(Qt::ReturnByValue).toImage(),
+             QPixmap(":/media/preset_global.png").toImage());
+    // Only an action of the preset menu stores the bank.
+    QCOMPARE(storedValue("prefs/presetType_selected"), -99);
+    checked = false;
+    typeMenuRun(-Global, &checked);
+    QTRY_VERIFY(checked);
+}
+
+void TestPresets::clearAllAsksFirst_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("OK") << "OK";
+    QTest::newRow("Cancel") << "Cancel";
+}
+
+void TestPresets::clearAllAsksFirst() {
+    QFETCH(QString, answer);
+    QSettings().setValue("Global4_preset_available", 1);
+    QSettings().setValue("Eptz15_preset_available", 1);
+    QSettings().setValue("Eptz15_preset_name", "Door");
+    QVERIFY(rig->cameraStart());
+    messageBoxText.clear();
+    messageBoxAnswer(answer);
+    typeMenuRun(5);
+    QTRY_COMPARE(messageBoxText,
+                 QStringLiteral("Are you sure you wish to delete all ePTZ and Global preferences "
+                                "saved in your local Preference file?\n"));
+    const bool kept = answer == "Cancel";
+    QCOMPARE(presetAvailable(Global, 4), kept);
+    QCOMPARE(presetAvailable(Eptz, 15), kept);
+    QCOMPARE(QSettings().value("Eptz15_preset_name").toString(), QStringLiteral("Door"));
+    QCOMPARE(presetButton(15)->toolTip().startsWith("(empty)"), !kept);
+}
+
+void TestPresets::startupRestore_data() {
+    QTest::addColumn<QVariant>("type");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("typeAfter");
+    QTest::addColumn<int>("checkedAfter");
+    QTest::newRow("the recalled camera memory wins") << QVariant(1) << 2 << 5 << 1 << 5;
+    QTest::newRow("no camera memory recalled") << QVariant(2) << 2 << -1 << 2 << 2;
+    QTest::newRow("the default memory is no button") << QVariant(0) << 2 << 127 << 0 << 2;
+    QTest::newRow("out of range, clamped") << QVariant(7) << 40 << -1 << 2 << 15;
+    QTest::newRow("below range, clamped") << QVariant(-3) << -4 << -1 << 0 << 0;
+    QTest::newRow("not a number") << QVariant("global") << 2 << -1 << 0 << 2;
+}
+
+void TestPresets::startupRestore() {
+    QFETCH(QVariant, type);
+    QFETCH(int, index);
+    QFETCH(int, saved);
+    QFETCH(int, typeAfter);
+    QFETCH(int, checkedAfter);
+    QSettings settings;
+    settings.setValue("prefs/presetType_selected", type);
+    settings.setValue("prefs/presetIndex_selected", index);
+    settings.setValue("prefs/saved_preset", saved);
+    settings.setValue("Global1_preset_available", 1);
+    QVERIFY(rig->start({}));
+    QCOMPARE(window()->presetType, typeAfter);
+    QVERIFY(presetButton(checkedAfter)->isChecked());
+    // The bank's look came up with it.
+    QCOMPARE(presetButton(1)->styleSheet().contains("color:rgb(210,210,210)"), typeAfter != Eptz);
+}
+
+void TestPresets::digitKeysRecall_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("index");
+    QTest::newRow("1") << int(Qt::Key_1) << 0;
+    QTest::newRow("9") << int(Qt::Key_9) << 8;
+    QTest::newRow("0") << int(Qt::Key_0) << 9;
+    QTest::newRow("!") << int(Qt::Key_Exclam) << 10;
+    QTest::newRow("#") << int(Qt::Key_NumberSign) << 12;
+    QTest::newRow("^") << int(Qt::Key_AsciiCircum) << 15;
+}
+
+void TestPresets::digitKeysRecall() {
+    QFETCH(int, key);
+    QFETCH(int, index);
+    QSettings settings;
+    settings.setValue(presetKey(Eptz, index, "preset_available"), 1);
+    settings.setValue(presetKey(Eptz, index, "visca_ept_position_pan"), -16);
+    settings.setValue(presetKey(Eptz, index, "visca_ept_position_tilt"), 300);
+    settings.setValue("prefs/presetIndex_selected", 4);
+    QVERIFY(rig->cameraStart());
+    QTest::keyClick(window(), Qt::Key(key));
+    QVERIFY(presetButton(index)->isChecked());
+    QCOMPARE(storedValue("prefs/presetIndex_selected"), index);
+    QTRY_COMPARE(rig->commands(), QStringList({"7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C"}));
+}
+
+void TestPresets::digitsInSpinBoxRecallNothing() {
+    QSettings().setValue("Eptz2_preset_available", 1);
+    QSettings().setValue("Eptz2_visca_ept_position_pan", 40);
+    QVERIFY(rig->cameraStart());
+    auto* spinBox = new QSpinBox(window());
+    spinBox->setRange(0, 999);
+    spinBox->show();
+    spinBox->setFocus();
+    spinBox->clear();
+    QTest::keyClicks(spinBox, QStringLiteral("31"));
+    QCOMPARE(spinBox->value(), 31);
+    QVERIFY(presetButton(0)->isChecked());
+    QCOMPARE(storedValue("prefs/presetIndex_selected"), -99);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPresets::fileDialogsRememberTheFolder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("show.vell");
+    QSettings().setValue("Eptz1_preset_available", 1);
+    QSettings().setValue("Eptz1_visca_ept_position_pan", 40);
+    QVERIFY(rig->cameraStart());
+    QCOMPARE(window()->presetExportDir(),
+             QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
+    QString seen;
+    onModal<QFileDialog>([&seen, path](QFileDialog* dialog) {
+        seen = dialog->windowTitle() + '|' + dialog->nameFilters().join(';');
+        fileDialogAnswer(dialog, path);
+    });
+    typeMenuRun(4);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 15000);
+    QCOMPARE(seen, QStringLiteral("Save Preset File|XML files (*.vell)"));
+    QCOMPARE(QSettings().value("prefs/last_export_dir").toString(), dir.path());
+    QCOMPARE(QSettings().value("prefs/last_export_file").toString(), path);
+
+    QSettings().setValue("Eptz1_visca_ept_position_pan", 0);
+    QSettings().setValue("Eptz1_preset_available", 0);
+    window()->presetRefreshAll();
+    seen.clear();
+    onModal<QFileDialog>([&seen, path](QFileDialog* dialog) {
+        seen = dialog->windowTitle() + '|' + dialog->directory().absolutePath();
+        fileDialogAnswer(dialog, path);
+    });
+    typeMenuRun(3);
+    QTRY_VERIFY_WITH_TIMEOUT(presetAvailable(Eptz, 1), 15000);
+    QCOMPARE(seen, "Open Preset File|" + dir.path());
+    QCOMPARE(storedValue("Eptz1_visca_ept_position_pan"), 40);
+    QCOMPARE(presetButton(1)->toolTip(), QStringLiteral("\"0\""));
+}
+
+void TestPresets::failedExportWarnsAndKeepsTheFile() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("taken.vell"));
+    QVERIFY(rig->start({}));
+    messageBoxText.clear();
+    messageBoxAnswer("OK");
+    window()->presetExport(dir.filePath("taken.vell"));
+    QVERIFY(messageBoxText.startsWith("The presets were not saved to"));
+    QVERIFY(QFileInfo(dir.filePath("taken.vell")).isDir());
+
+    // A refused import changes nothing and shows nothing.
+    QSettings().setValue("Global3_preset_available", 1);
+    QFile foreign(dir.filePath("other.vell"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write(R"({"theme": "dark"})");
+    foreign.close();
+    window()->presetImport(foreign.fileName());
+    QVERIFY(presetAvailable(Global, 3));
+}
+
+void TestPresets::windowAndCliShareTheFiles() {
+    QTemporaryDir dir;
+    QSettings settings;
+    settings.setValue("Global3_preset_available", 1);
+    settings.setValue("Global3_preset_name", "Choir");
+    settings.setValue("Global3_visca_zoom_value_val1", 4096);
+    settings.setValue("Eptz0_preset_available", 1);
+    QVERIFY(rig->start({}));
+    const QString fromWindow = dir.filePath("window.vell");
+    window()->presetExport(fromWindow);
+    settings.clear();
+    settings.sync();
+
+    auto cli = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral(VELLCAM_CLI), arguments);
+        return process.waitForFinished(30000) && process.exitCode() == 0;
+    };
+    QVERIFY(cli({"presets", "import", fromWindow}));
+    settings.sync();
+    QCOMPARE(settings.value("Global3_preset_name").toString(), QStringLiteral("Choir"));
+    QCOMPARE(settings.value("Global3_visca_zoom_value_val1").toInt(), 4096);
+
+    const QString fromCli = dir.filePath("cli.vell");
+    QVERIFY(cli({"presets", "export", fromCli}));
+    QFile a(fromWindow);
+    QFile b(fromCli);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+
+    settings.clear();
+    window()->presetType = Global;
+    window()->presetImport(fromCli);
+    QCOMPARE(presetButton(3)->toolTip(), QStringLiteral("\"Choir\""));
+    QVERIFY(presetAvailable(Eptz, 0));
+}
+
+QTEST_MAIN(TestPresets)
+#include "tst_presets.moc"
