@@ -10,6 +10,7 @@
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
+#include "presets/presetstore.h"
 #include "style/kezdoublespinbox.h"
 #include "vellcam-sim/simstate.h"
 #include "virtualjoystick.h"
@@ -21,6 +22,7 @@ namespace key = vellsim::key;
 namespace {
 
 // Buttons of the generic controller.
+constexpr int cameraRecallButton = 0;
 constexpr int minimiseButton = 3;
 constexpr int apertureAutoButton = 4;
 constexpr int focusModifierButton = 5;
@@ -79,6 +81,8 @@ private slots:
     void exposureButtons();
     void holdToAutofocus();
     void cameraSlotButtons();
+    void presetButtons_data();
+    void presetButtons();
     void stickMovesEptzWindow_data();
     void stickMovesEptzWindow();
     void minimiseAndRestore();
@@ -305,6 +309,55 @@ void TestJoystick::minimiseAndRestore() {
     QVERIFY(buttonClick(minimiseButton));
     QTRY_VERIFY(!window->isMinimized());
     QVERIFY(window->windowState() & Qt::WindowMaximized);
+}
+
+void TestJoystick::presetButtons_data() {
+    QTest::addColumn<bool>("vm");
+    QTest::addColumn<int>("modifier");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("checked");
+
+    // VM controller: button 0 is preset 2, 12 preset 1, 20 the store modifier.
+    QTest::newRow("preset recalled") << true << -1 << 0 << "04 3F 02 01" << 2;
+    QTest::newRow("preset stored") << true << 20 << 12 << "04 3F 01 00" << 1;
+    QTest::newRow("camera slot 2 recalls preset 2")
+        << false << cameraRecallButton << slot2Button << "04 3F 02 01" << 2;
+}
+
+void TestJoystick::presetButtons() {
+    QFETCH(bool, vm);
+    QFETCH(int, modifier);
+    QFETCH(int, button);
+    QFETCH(QString, sent);
+    QFETCH(int, checked);
+
+    vj::Device device;
+    if (vm) {
+        device.name = "KEZ VM-3 Controller";
+        device.buttons = 29;
+    }
+    vj::plug(device);
+    QVERIFY(rig->start({simCamera(0, "CamA"), simCamera(1, "CamB")}));
+    QVERIFY(rig->waitConnected());
+    QVERIFY(joystickReady());
+    rig->window->presetType = Camera;
+    rig->wireClear();
+
+    if (modifier >= 0) {
+        QVERIFY(buttonHold(modifier, true));
+    }
+    QVERIFY(buttonClick(button));
+    QTRY_VERIFY(!rig->commands().isEmpty());
+    QCOMPARE(rig->commands().first(), sent);
+    auto* presetButton =
+        rig->window->findChild<QPushButton*>(QStringLiteral("presetButton%1").arg(checked));
+    QVERIFY(presetButton->isChecked());
+    QVERIFY(rig->waitConnected());
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
+    if (modifier >= 0) {
+        QVERIFY(buttonHold(modifier, false));
+    }
 }
 
 void TestJoystick::stickMovesEptzWindow_data() {
