@@ -77,6 +77,8 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     show();
     QCoreApplication::processEvents();
 
+    controlStart();
+
     connect(pnpTimer, &QTimer::timeout, this, &MainWindow::slot_pnpRescan);
     usbNotifier = new UsbNotifier(this);
     connect(usbNotifier, &UsbNotifier::sig_usbDeviceChanged, this, &MainWindow::restartPnpTimer);
@@ -95,6 +97,8 @@ MainWindow::~MainWindow() {
 
     delete usbNotifier;
     usbNotifier = nullptr;
+
+    controlStop();
 
     // No pane may outlive the device set whose cameras it drives.
     qDeleteAll(panes);

@@ -6,6 +6,7 @@
 
 #include "panes/panebase.h"
 
+class ControlBase;
 class DeviceSet;
 class PaneCamera;
 class PaneEptz;
@@ -14,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QThread;
 class QTimer;
 class ScanProgressDialog;
 class UsbNotifier;
@@ -72,6 +74,8 @@ public slots:
     void slot_contextPreset(const QPoint& pt);
     void slot_contextPresetLabel(const QPoint& pt);
     void slot_contextMainWindow(const QPoint& pt);
+    void slot_controlButtonClick(int vellOp);
+    void slot_controlButtonPush(int vellOp, bool down);
     void slot_deviceChanged();
     void slot_openFail();
     void slot_pnpRescan();
@@ -89,6 +93,9 @@ public slots:
     void slot_presetSelect();
     void slot_uiSyncTimer();
     void slot_updateTimer();
+    void slot_joystickS(double s, bool on, bool changed);
+    void slot_joystickXY(double x, double y, bool on, bool changed);
+    void slot_joystickZ(double z, bool on, bool changed);
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;
@@ -106,6 +113,9 @@ private:
     int presetButtonIndex(const QObject* object) const;
     void presetClear(int index);
     void presetFileRemember(const QString& path);
+    void controlStart();
+    void controlStop();
+    PaneBase* zoomTargetPane() const;
 
     DeviceSet* deviceSet = nullptr;
     ScanProgressDialog* statusDialog = nullptr;
@@ -139,4 +149,16 @@ private:
     bool rescanAgain = false;
     QElapsedTimer rescanClock;
     UsbNotifier* usbNotifier = nullptr;
+
+    QThread* controlThread = nullptr;
+    QTimer* pollTimer = nullptr;
+    ControlBase* control = nullptr;
+    // Controller buttons held down.
+    bool holdAperture = false;
+    bool holdFocus = false;
+    bool holdCameraRecall = false;
+    bool holdPresetSet = false;
+    // The pane whose zoom the Z axis drove at its last signal; none while it drove aperture or
+    // focus.
+    PaneBase* zAxisZoomPane = nullptr;
 };

@@ -162,8 +162,7 @@ void MainWindow::cmdZoom(int op) {
             qCDebug(lcApp) << "cmdZoom - unsupported op" << op;
             return;
     }
-    PaneBase* target = selectedPane == 1 ? static_cast<PaneBase*>(paneEptz) : paneCamera;
-    target->slot_zoomState(speed, state);
+    zoomTargetPane()->slot_zoomState(speed, state);
 }
 
 void MainWindow::slot_contextMainWindow(const QPoint& pt) {

@@ -8,6 +8,7 @@
 #include "app/applog.h"
 #include "app/mainwindow.h"
 #include "app/scanprogressdialog.h"
+#include "control/controlbase.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
@@ -83,8 +84,8 @@ void MainWindow::statusLineUpdate() {
                             : eptz == 3 ? QStringLiteral("EPTZ Off")
                                         : QString());
 
-    // The joystick controller is not part of this window yet.
-    labelTextSet(joystickLabel, QStringLiteral("Joystick Off"));
+    labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
+                                                             : QStringLiteral("Joystick Off"));
 
     labelTextSet(formatLabel,
                  videoFormatText(cachedValue(device, visca_video_format, 0), eptz == 2));

@@ -1,0 +1,162 @@
+// The main window's side of the USB controller: the control thread's set-up and tear-down and
+// what the window does with each button operation and axis.
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "app/mainwindow.h"
+#include "control/controlbase.h"
+#include "control/controlmap.h"
+#include "control/stickspeed.h"
+#include "panes/panecamera.h"
+#include "panes/paneeptz.h"
+
+namespace {
+
+constexpr int pollIntervalMs = 50;
+
+}  // namespace
+
+void MainWindow::controlStart() {
+    controlThread = new QThread;
+    pollTimer = new QTimer;
+    pollTimer->setInterval(pollIntervalMs);
+    control = controlBaseInstance();
+    control->moveToThread(controlThread);
+    pollTimer->moveToThread(controlThread);
+
+    connect(control, &ControlBase::sig_joystickXY, this, &MainWindow::slot_joystickXY,
+            Qt::QueuedConnection);
+    connect(control, &ControlBase::sig_joystickZ, this, &MainWindow::slot_joystickZ,
+            Qt::QueuedConnection);
+    connect(control, &ControlBase::sig_joystickS, this, &MainWindow::slot_joystickS,
+            Qt::QueuedConnection);
+    connect(control, &ControlBase::sig_buttonClick, this, &MainWindow::slot_controlButtonClick,
+            Qt::QueuedConnection);
+    connect(control, &ControlBase::sig_buttonPush, this, &MainWindow::slot_controlButtonPush,
+            Qt::QueuedConnection);
+
+    connect(controlThread, &QThread::finished, pollTimer, &QTimer::stop);
+    connect(controlThread, &QThread::finished, pollTimer, &QObject::deleteLater);
+    connect(controlThread, &QThread::finished, control, &QObject::deleteLater);
+
+    connect(pollTimer, &QTimer::timeout, control, &ControlBase::slot_controlPoll,
+            Qt::DirectConnection);
+    connect(controlThread, &QThread::started, pollTimer, qOverload<>(&QTimer::start));
+    connect(this, &MainWindow::sig_usbRescan, control, &ControlBase::slot_usbRescan,
+            Qt::QueuedConnection);
+
+    controlThread->start(QThread::InheritPriority);
+}
+
+void MainWindow::controlStop() {
+    controlThread->quit();
+    controlThread->wait();
+    // The timer and the controller went with the thread's end; the thread itself is done, and no
+    // event loop may be left to delete it later.
+    delete controlThread;
+    controlThread = nullptr;
+    pollTimer = nullptr;
+    control = nullptr;
+}
+
+PaneBase* MainWindow::zoomTargetPane() const {
+    return selectedPane == 1 ? static_cast<PaneBase*>(paneEptz) : paneCamera;
+}
+
+void MainWindow::slot_controlButtonPush(int vellOp, bool down) {
+    switch (vellOp) {
+        case vellop::holdAperture:
+            holdAperture = down;
+            break;
+        case vellop::holdFocus:
+            holdFocus = down;
+            break;
+        case vellop::holdCameraRecall:
+            holdCameraRecall = down;
+            break;
+        case vellop::holdPresetSet:
+            holdPresetSet = down;
+            break;
+        case vellop::focusAutoPush:
+            paneCamera->slot_focusAutoPush(down);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::slot_controlButtonClick(int vellOp) {
+    if (vellOp >= vellop::presetFirst && vellOp <= vellop::presetLast) {
+        const int n = vellOp - vellop::presetFirst;
+        if (holdPresetSet) {
+            presetSet(n);
+        } else {
+            presetRecall(n);
+        }
+        // In the exclusive group this leaves the button checked without a click.
+        presetButtons[n]->toggle();
+        return;
+    }
+    if (vellOp >= vellop::cameraFirst && vellOp <= vellop::cameraLast) {
+        const int n = vellOp - vellop::cameraFirst;
+        if (holdCameraRecall) {
+            presetRecall(n);
+            presetButtons[n]->toggle();
+            return;
+        }
+        // The button's toggled signal selects the camera; an empty slot's button is disabled.
+        if (cameraButtons[n]->isEnabled()) {
+            cameraButtons[n]->setChecked(true);
+        }
+        return;
+    }
+    switch (vellOp) {
+        case vellop::apertureAutoToggle:
+        case vellop::exposureDown:
+        case vellop::exposureUp:
+            paneCamera->paneCommand(vellOp);
+            break;
+        case vellop::minimiseRestore:
+            if (isMinimized()) {
+                showMaximized();
+            } else {
+                showMinimized();
+            }
+            break;
+        case vellop::zoomTeleStep:
+        case vellop::zoomWideStep:
+        case vellop::zoomStop:
+            cmdZoom(vellOp);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::slot_joystickXY(double x, double y, bool on, bool) {
+    if (!on) {
+        return;
+    }
+    paneEptz->slot_deltaXY(stickSpeed(x, true), stickSpeed(y, false));
+}
+
+void MainWindow::slot_joystickZ(double z, bool on, bool) {
+    PaneBase* zoomPane = holdAperture || holdFocus ? nullptr : zoomTargetPane();
+    // A drive the axis started on a target it no longer reaches would run the lens to its end.
+    if (zAxisZoomPane && zAxisZoomPane != zoomPane) {
+        zAxisZoomPane->slot_zoomVector(0.0, false);
+    }
+    zAxisZoomPane = zoomPane;
+    if (holdAperture) {
+        paneCamera->slot_apertVector(z, on);
+    } else if (holdFocus) {
+        paneCamera->slot_focusVector(z, on);
+    } else {
+        zoomPane->slot_zoomVector(z, on);
+    }
+}
+
+void MainWindow::slot_joystickS(double s, bool on, bool) {
+    paneCamera->slot_focusVector(s, on);
+}
