@@ -1,17 +1,19 @@
 // The program under load for a given number of minutes: eight paced cameras, the zoom slider
 // dragged, the cameras selected in turn, and one camera unplugged and plugged in again every
-// minute, Global and ePTZ presets recalled. Every 10 s it samples resident memory, open
-// descriptors, threads and the cameras' queues, one line each; at the end it fails when any of them
-// grew beyond noise.
+// minute, Global and ePTZ presets recalled, and a virtual joystick moving the stick and zooming.
+// Every 10 s it samples resident memory, open descriptors, threads and the cameras' queues, one
+// line each; at the end it fails when any of them grew beyond noise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/mainwindow.h"
@@ -19,6 +21,7 @@
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
 #include "startuprig.h"
+#include "virtualjoystick.h"
 #include "widgets/segmentslider.h"
 
 namespace {
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
     StartupRig::environmentPrepare();
     QApplication app(argc, argv);
     const double minutes = argc > 1 ? QByteArray(argv[1]).toDouble() : 30;
+    virtualjoystick::install();
+    virtualjoystick::plug(virtualjoystick::Device());
     StartupRig rig(cameraCount);
     if (!rig.camerasStart()) {
         std::fprintf(stderr, "soak: the cameras did not start\n");
@@ -107,6 +112,18 @@ int main(int argc, char** argv) {
         }
     });
     drag.start(8);
+
+    QTimer stick;
+    QObject::connect(&stick, &QTimer::timeout, [&] {
+        // After the drag: the stick circles for three seconds, then Z zooms for one.
+        const qint64 t = clock.elapsed() % sampleEveryMs;
+        const double angle = t / 500.0;
+        const bool circling = t >= 3000 && t < 6000;
+        virtualjoystick::axisSet(0, circling ? int(20000 * std::cos(angle)) : 0);
+        virtualjoystick::axisSet(1, circling ? int(20000 * std::sin(angle)) : 0);
+        virtualjoystick::axisSet(2, t >= 6000 && t < 7000 ? 24000 : 0);
+    });
+    stick.start(20);
 
     QTimer recall;
     int recalls = 0;
@@ -159,6 +176,7 @@ int main(int argc, char** argv) {
     replug.stop();
     select.stop();
     recall.stop();
+    stick.stop();
 
     // Let the last replug finish, then compare with the start: after the first sample the
     // program holds all it needs, so the end may differ only by noise.
@@ -186,11 +204,12 @@ int main(int argc, char** argv) {
     const bool threadsFlat = end.threads <= start.threads;
     const bool queuesFlat = end.queued <= cameraCount;
     std::printf(
-        "soak %.1f min, %d replugs: rss %.1f -> %.1f MiB (peaks %.1f early, %.1f late) %s; "
-        "fds %d -> %d %s; threads %d -> %d %s; queued %d at the end %s\n",
-        end.minutes, replugs, start.rssMiB, end.rssMiB, rssPeakEarly, rssPeakLate,
-        rssFlat ? "flat" : "GROWS", start.descriptors, end.descriptors, fdsFlat ? "flat" : "GROWS",
-        start.threads, end.threads, threadsFlat ? "flat" : "GROWS", end.queued,
-        queuesFlat ? "ok" : "BACKED UP");
+        "soak %.1f min, %s, %d replugs, %d preset recalls: rss %.1f -> %.1f MiB (peaks %.1f "
+        "early, %.1f late) %s; fds %d -> %d %s; threads %d -> %d %s; queued %d at the end %s\n",
+        end.minutes,
+        qPrintable(window->findChild<QLabel*>(QStringLiteral("joystickLabel"))->text()), replugs,
+        recalls, start.rssMiB, end.rssMiB, rssPeakEarly, rssPeakLate, rssFlat ? "flat" : "GROWS",
+        start.descriptors, end.descriptors, fdsFlat ? "flat" : "GROWS", start.threads, end.threads,
+        threadsFlat ? "flat" : "GROWS", end.queued, queuesFlat ? "ok" : "BACKED UP");
     return rssFlat && fdsFlat && threadsFlat && queuesFlat ? 0 : 1;
 }
