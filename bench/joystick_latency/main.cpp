@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
     virtualjoystick::install();
     virtualjoystick::plug(virtualjoystick::Device());
     StartupRig rig(1);
-    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
-        std::fprintf(stderr, "the camera did not connect\n");
+    if (!rig.connectAll()) {
         return 1;
     }
     // The window's first rescan starts SDL2 again; then the start-up's centred readings pass.

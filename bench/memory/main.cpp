@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
         waiting = residentMiB();
     }
     StartupRig rig(8);
-    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
-        std::fprintf(stderr, "eight cameras did not connect\n");
+    if (!rig.connectAll()) {
         return 1;
     }
     settle(3000);

@@ -176,8 +176,7 @@ int main(int argc, char** argv) {
         "(goal at least 0.90); longest event-loop stall, lower is better (goal under "
         "16 ms)\n");
     StartupRig rig(1);
-    if (!rig.camerasStart() || rig.windowStartConnected(30000) < 0) {
-        std::fprintf(stderr, "roi_drag: the camera did not connect\n");
+    if (!rig.connectAll()) {
         return 1;
     }
     MainWindow* window = rig.window();

@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     realtimeSchedulingRequest();
     QApplication app(argc, argv);
     StartupRig rig(1);
-    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
-        std::fprintf(stderr, "the camera did not connect\n");
+    if (!rig.connectAll()) {
         return 1;
     }
     auto* slider = rig.window()->findChild<PaneCamera*>()->findChild<SegmentSlider*>(

@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     StartupRig::environmentPrepare();
     QApplication app(argc, argv);
     StartupRig rig(2);
-    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
-        std::fprintf(stderr, "two cameras did not connect\n");
+    if (!rig.connectAll()) {
         return 1;
     }
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;

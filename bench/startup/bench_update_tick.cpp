@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     StartupRig::environmentPrepare();
     QApplication app(argc, argv);
     StartupRig rig(8);
-    if (!rig.camerasStart() || rig.windowStartConnected(60000) < 0) {
-        std::fprintf(stderr, "eight cameras did not connect\n");
+    if (!rig.connectAll()) {
         return 1;
     }
     MainWindow* window = rig.window();

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <cstdio>
+
 #include "app/mainwindow.h"
 #include "app/scanprogressdialog.h"
 #include "devices/deviceinterface.h"
@@ -60,6 +62,14 @@ bool StartupRig::camerasStart() {
     settings.clear();
     settings.setValue(QStringLiteral("prefs/extraPorts"), ports);
     return true;
+}
+
+bool StartupRig::connectAll() {
+    if (camerasStart() && windowStartConnected(60000) >= 0) {
+        return true;
+    }
+    std::fprintf(stderr, "the %d simulated cameras did not connect\n", cameraCount);
+    return false;
 }
 
 bool StartupRig::cameraReplug(int i) {

@@ -26,6 +26,9 @@ public:
     // Opens the window and waits until every camera sits in its slot; returns the milliseconds
     // from construction to that moment, or -1 on a time-out.
     qint64 windowStartConnected(int timeoutMs);
+    // The cameras started and the window connected to all of them within a minute; false, said
+    // on standard error, when either fails.
+    bool connectAll();
     // Wire time of every byte each camera sent and received, for the camera that needed the most.
     double linkMilliseconds() const;
 
