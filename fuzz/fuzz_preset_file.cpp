@@ -1,8 +1,6 @@
-// Arbitrary bytes as a preset file, imported as the window and vellcam-cli import one, into a
-// settings store where every preset is stored. A refused file must leave every preset stored.
+// Arbitrary bytes as a preset file's contents, imported as the window and vellcam-cli import a file,
+// into a settings store where every preset is stored. A refused file must leave every preset stored.
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -29,18 +27,22 @@ bool storedWrite(QIODevice& device, const QSettings::SettingsMap& values) {
     return device.write("-", 1) == 1;
 }
 
+// One settings object for all 32 records: each new one re-reads the store.
 void storeFill() {
+    QSettings settings;
     for (int type : {Eptz, Global}) {
         for (int index = 0; index < presetCount; ++index) {
-            presetAvailableSet(type, index, true);
+            settings.setValue(presetKey(type, index, QStringLiteral("preset_available")), 1);
         }
     }
 }
 
 bool storeFull() {
+    QSettings settings;
     for (int type : {Eptz, Global}) {
         for (int index = 0; index < presetCount; ++index) {
-            if (!presetAvailable(type, index)) {
+            if (settings.value(presetKey(type, index, QStringLiteral("preset_available")), 0)
+                    .toInt() == 0) {
                 return false;
             }
         }
@@ -49,6 +51,13 @@ bool storeFull() {
 }
 
 }  // namespace
+
+// Qt 5.15's JSON parser leaks the first value of a key given twice when that value is an array or
+// object: {"a": {}, "a": 1}. Qt is built without frame pointers, so its leaks show no caller and the
+// suppression can only name the library; an object this program leaks is still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt5Core.so.5\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     work = new QTemporaryDir(QStringLiteral("/dev/shm/vell-fuzz-XXXXXX"));
@@ -64,15 +73,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString path = QDir(work->path()).filePath(QStringLiteral("input.vell"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
-        return 0;
-    }
-    file.close();
     QString problem;
-    const bool imported = presetFileImport(path, &problem);
+    const bool imported = presetBytesImport(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)),
+        QStringLiteral("input.vell"), &problem);
     if (!storeFull()) {
         if (!imported) {
             std::abort();

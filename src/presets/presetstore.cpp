@@ -172,8 +172,12 @@ bool presetFileImport(const QString& path, QString* problem) {
     if (!file.open(QIODevice::ReadOnly)) {
         return refuse(problem, QStringLiteral("Couldn't open selected file."));
     }
+    return presetBytesImport(file.readAll(), path, problem);
+}
+
+bool presetBytesImport(const QByteArray& bytes, const QString& path, QString* problem) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         return refuse(problem, QStringLiteral("Preset file %1 refused: not JSON (%2 at byte %3).")
                                    .arg(path, error.errorString())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
@@ -30,6 +31,8 @@ void presetsFromJson(const QJsonObject& object);
 // Reads a preset file into the settings store. A file that cannot be read, is not a JSON object or
 // names no preset's availability changes nothing: false, with the reason for the log in problem.
 bool presetFileImport(const QString& path, QString* problem);
+// The same for a file's bytes already read; path names the file in the reasons.
+bool presetBytesImport(const QByteArray& bytes, const QString& path, QString* problem);
 // Writes every ePTZ and Global preset to the file; an existing file is replaced only once the new
 // one is complete. False, with the reason in problem, when any step fails.
 bool presetFileExport(const QString& path, QString* problem);
