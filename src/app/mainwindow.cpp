@@ -327,6 +327,8 @@ void MainWindow::slot_selectCamera(bool on) {
     if (k == 8) {
         return;
     }
+    // Left running on the camera being left, a stick zoom would carry its lens to the end.
+    joystickZoomRelease();
     deviceSet->deviceSelect(k);
     if (deviceSet->currentDevice()->isOpen()) {
         uiSync(true);

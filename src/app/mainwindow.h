@@ -116,6 +116,8 @@ private:
     void controlStart();
     void controlStop();
     PaneBase* zoomTargetPane() const;
+    // Stops a zoom the Z axis drives; the axis's next reading starts one where it points then.
+    void joystickZoomRelease();
 
     DeviceSet* deviceSet = nullptr;
     ScanProgressDialog* statusDialog = nullptr;

@@ -141,11 +141,17 @@ void MainWindow::slot_joystickXY(double x, double y, bool on, bool) {
     paneEptz->slot_deltaXY(stickSpeed(x, true), stickSpeed(y, false));
 }
 
+void MainWindow::joystickZoomRelease() {
+    if (zAxisZoomPane) {
+        zAxisZoomPane->slot_zoomVector(0.0, false);
+    }
+}
+
 void MainWindow::slot_joystickZ(double z, bool on, bool) {
     PaneBase* zoomPane = holdAperture || holdFocus ? nullptr : zoomTargetPane();
     // A drive the axis started on a target it no longer reaches would run the lens to its end.
-    if (zAxisZoomPane && zAxisZoomPane != zoomPane) {
-        zAxisZoomPane->slot_zoomVector(0.0, false);
+    if (zAxisZoomPane != zoomPane) {
+        joystickZoomRelease();
     }
     zAxisZoomPane = zoomPane;
     if (holdAperture) {

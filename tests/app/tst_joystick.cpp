@@ -299,6 +299,20 @@ void TestJoystick::cameraSlotButtons() {
     QVERIFY(buttonClick(slot1Button));
     QTRY_COMPARE(devices->selectedSlot(), 0);
     QVERIFY(rig->slotButton(1)->isChecked());
+
+    // A camera changed while the stick zooms stops that camera's lens; the held stick then
+    // drives the camera now selected, and letting go stops that one. Slowly, so that no lens
+    // reaches its end meanwhile.
+    QVERIFY(axisHold(zAxis, 8000));
+    QTRY_COMPARE(rig->camera(0).value(key::zoomDrive), 2);
+    QVERIFY(buttonClick(slot2Button));
+    QTRY_COMPARE(devices->selectedSlot(), 1);
+    QTRY_COMPARE(rig->camera(0).value(key::zoomDrive), 0);
+    QVERIFY(axisHold(zAxis, 8500));
+    QTRY_COMPARE(rig->camera(1).value(key::zoomDrive), 2);
+    QVERIFY(axisHold(zAxis, 0));
+    QTRY_COMPARE(rig->camera(1).value(key::zoomDrive), 0);
+    QCOMPARE(rig->camera(0).value(key::zoomDrive), 0);
 }
 
 void TestJoystick::minimiseAndRestore() {
