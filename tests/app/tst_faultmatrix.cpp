@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
@@ -67,13 +66,11 @@ enum class Kind { Silent, HangUp, Garbage, Truncated, ErrorReplies, Restart, Rep
 
 Q_DECLARE_METATYPE(Kind)
 
-class TestFaultMatrix : public QObject {
+class TestFaultMatrix : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() override;
 
     void fault_data();
     void fault();
@@ -91,28 +88,16 @@ private:
         const auto packets = faulty().received();
         return std::find(packets.begin(), packets.end(), addressSet) != packets.end();
     }
-
-    std::unique_ptr<WindowRig> rig;
 };
 
-void TestFaultMatrix::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
 void TestFaultMatrix::init() {
-    QSettings().clear();
-    rig = std::make_unique<WindowRig>();
+    WindowTest::init();
     vellsim::Options a = simCamera(0, "CamA");
     a.restartSilenceMs = 1500;
     QVERIFY(rig->start({a, simCamera(1, "CamB")}));
     QVERIFY(rig->waitConnected());
     QVERIFY(waitUntil([this] { return rig->deviceSet()->deviceCount() == 2; }, 10000));
     QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
-}
-
-void TestFaultMatrix::cleanup() {
-    rig.reset();
 }
 
 void TestFaultMatrix::faultApply(Kind kind) {

@@ -1,9 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QtTest>
-
-#include <memory>
 
 #include "control/sdljoystick.h"
 #include "devices/deviceinterface.h"
@@ -66,13 +63,12 @@ bool axisHold(int axis, int value) {
 
 // The window driven from a virtual joystick on the real control thread, against simulated
 // cameras; what counts is what reaches the camera.
-class TestJoystick : public QObject {
+class TestJoystick : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() override;
+    void init() override;
 
     void statusLineFollowsPlugAndUnplug();
     void zoomStepButtons();
@@ -97,24 +93,16 @@ private:
     QStringList commandsOf(const char* head) const {
         return ::commandsOf(rig->commands(), QString::fromLatin1(head));
     }
-
-    std::unique_ptr<WindowRig> rig;
 };
 
 void TestJoystick::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+    WindowTest::initTestCase();
     vj::install();
 }
 
 void TestJoystick::init() {
-    QSettings().clear();
+    WindowTest::init();
     vj::plug(vj::Device());
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestJoystick::cleanup() {
-    rig.reset();
 }
 
 bool TestJoystick::start(const std::map<std::string, int>& values) {

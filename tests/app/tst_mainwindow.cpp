@@ -60,13 +60,12 @@ int opensSeen(const vellsim::SimCamera& camera) {
 
 }  // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() override;
+    void init() override;
 
     void startsWaitingThenConnects();
     void slotButtonsFollowTheSet();
@@ -97,24 +96,16 @@ private:
     QPushButton* slotButton(int k) const { return rig->slotButton(k); }
     QLabel* label(const char* name) const { return rig->label(name); }
     DeviceSet* deviceSet() const { return rig->deviceSet(); }
-
-    std::unique_ptr<WindowRig> rig;
 };
 
 void TestMainWindow::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+    WindowTest::initTestCase();
     earlierHandler = qInstallMessageHandler(collectLog);
 }
 
 void TestMainWindow::init() {
-    QSettings().clear();
+    WindowTest::init();
     logClear();
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestMainWindow::cleanup() {
-    rig.reset();
 }
 
 void TestMainWindow::startsWaitingThenConnects() {

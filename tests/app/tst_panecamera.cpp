@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "devices/deviceinterface.h"
@@ -22,14 +21,10 @@ const QString aeModeHead = QStringLiteral("04 39 ");
 
 }  // namespace
 
-class TestPaneCamera : public QObject {
+class TestPaneCamera : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void refreshShowsCameraValues();
     void placeholderShowsDefaults();
     void modeButtons_data();
@@ -54,23 +49,7 @@ private:
     }
     QPushButton* button(const char* name) const { return control<QPushButton>(name); }
     SegmentSlider* slider(const char* name) const { return control<SegmentSlider>(name); }
-
-    std::unique_ptr<WindowRig> rig;
 };
-
-void TestPaneCamera::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
-void TestPaneCamera::init() {
-    QSettings().clear();
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestPaneCamera::cleanup() {
-    rig.reset();
-}
 
 void TestPaneCamera::refreshShowsCameraValues() {
     using namespace vellsim::key;

@@ -2,12 +2,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "panes/paneeptz.h"
@@ -29,14 +27,10 @@ QRect windowAt(int x, int y) {
 
 }  // namespace
 
-class TestPaneEptz : public QObject {
+class TestPaneEptz : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void positionShownFromCamera_data();
     void positionShownFromCamera();
     void nudgeSteps_data();
@@ -63,23 +57,7 @@ private:
                       int(control<KezDoubleSpinBox>(QStringLiteral("ySpinBox"))->value()));
     }
     QString lastCommand() const { return rig->commands().value(rig->commands().size() - 1); }
-
-    std::unique_ptr<WindowRig> rig;
 };
-
-void TestPaneEptz::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
-void TestPaneEptz::init() {
-    QSettings().clear();
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestPaneEptz::cleanup() {
-    rig.reset();
-}
 
 bool TestPaneEptz::eptzStart(std::map<std::string, int> values) {
     values.emplace(vellsim::key::eptOnOff, 2);

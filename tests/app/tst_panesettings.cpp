@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "devices/deviceinterface.h"
@@ -55,14 +54,10 @@ QPoint handleCentre(SegmentSlider* slider, int value) {
 
 }  // namespace
 
-class TestPaneSettings : public QObject {
+class TestPaneSettings : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void refreshShowsCameraValues();
     void subPanePreference_data();
     void subPanePreference();
@@ -117,23 +112,7 @@ private:
         pane()->findChild<QListWidget*>(QStringLiteral("settingsList"))->setCurrentRow(row);
     }
     int sim(const char* key, int i = 0) const { return rig->camera(i).value(key); }
-
-    std::unique_ptr<WindowRig> rig;
 };
-
-void TestPaneSettings::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
-void TestPaneSettings::init() {
-    QSettings().clear();
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestPaneSettings::cleanup() {
-    rig.reset();
-}
 
 void TestPaneSettings::refreshShowsCameraValues() {
     using namespace vellsim::key;

@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
@@ -86,14 +85,10 @@ int storedValue(const QString& key, int fallback = -99) {
 
 }  // namespace
 
-class TestPresets : public QObject {
+class TestPresets : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void presetRowShowsWithTheCamera();
     void globalRecallRestoresTheCamera();
     void globalRecallSendsNothingWhenTheCameraMatches_data();
@@ -148,23 +143,7 @@ private:
         rig->wireClear();
         return true;
     }
-
-    std::unique_ptr<WindowRig> rig;
 };
-
-void TestPresets::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
-void TestPresets::init() {
-    QSettings().clear();
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestPresets::cleanup() {
-    rig.reset();
-}
 
 void TestPresets::presetRowShowsWithTheCamera() {
     QVERIFY(rig->start({}));

@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
 #include "app/scanprogressdialog.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
@@ -18,13 +16,11 @@
 #include "vellcam-sim/simstate.h"
 #include "windowrig.h"
 
-class TestWindowCommands : public QObject {
+class TestWindowCommands : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void init() override;
 
     void arrowKeysStepTheZoom();
     void autoRepeatStepsOnce();
@@ -46,23 +42,11 @@ private:
     QPushButton* teleButton(QWidget* pane) const {
         return pane->findChild<QPushButton*>(QStringLiteral("teleButton"));
     }
-
-    std::unique_ptr<WindowRig> rig;
 };
 
-void TestWindowCommands::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
 void TestWindowCommands::init() {
-    QSettings().clear();
+    WindowTest::init();
     DeviceInterface::deepScan = false;
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestWindowCommands::cleanup() {
-    rig.reset();
 }
 
 void TestWindowCommands::arrowKeysStepTheZoom() {

@@ -4,8 +4,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <memory>
-
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
@@ -15,14 +13,10 @@
 #include "widgets/segmentslider.h"
 #include "windowrig.h"
 
-class TestZoomGroup : public QObject {
+class TestZoomGroup : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void teleClickDrivesTwiceAndStopsTwice();
     void teleWhileWideRunsStopsWideFirst();
     void driveStopsAtOrBeyondTheEnd_data();
@@ -43,23 +37,7 @@ private:
         return pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"));
     }
     DeviceInterface* device() const { return rig->deviceSet()->currentDevice(); }
-
-    std::unique_ptr<WindowRig> rig;
 };
-
-void TestZoomGroup::initTestCase() {
-    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
-    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
-}
-
-void TestZoomGroup::init() {
-    QSettings().clear();
-    rig = std::make_unique<WindowRig>();
-}
-
-void TestZoomGroup::cleanup() {
-    rig.reset();
-}
 
 void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
     QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), 3);

@@ -181,3 +181,17 @@ QStringList WindowRig::inquiries(int i) const {
 void WindowRig::wireClear(int i) {
     cameras[size_t(i)]->clearReceived();
 }
+
+void WindowTest::initTestCase() {
+    QCoreApplication::setOrganizationName(QStringLiteral("kez"));
+    QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
+}
+
+void WindowTest::init() {
+    QSettings().clear();
+    rig = std::make_unique<WindowRig>();
+}
+
+void WindowTest::cleanup() {
+    rig.reset();
+}

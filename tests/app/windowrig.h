@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -85,4 +86,19 @@ private:
 
     std::unique_ptr<QTemporaryDir> linkDir;
     std::vector<std::unique_ptr<vellsim::SimCamera>> cameras;
+};
+
+// The course of every window test: the program's own settings names, then for each test function
+// an empty settings store and a rig of its own, gone before the next function starts. A test that
+// needs more overrides a step and calls it first.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected slots:
+    virtual void initTestCase();
+    virtual void init();
+    virtual void cleanup();
+
+protected:
+    std::unique_ptr<WindowRig> rig;
 };
