@@ -1,5 +1,6 @@
-// Arbitrary bytes as a preset file's contents, imported as the window and vellcam-cli import a file,
-// into a settings store where every preset is stored. A refused file must leave every preset stored.
+// Arbitrary bytes as the contents of a preset file, imported as the window and vellcam-cli import
+// one, into a settings store where every preset is stored. A refused file must leave every preset
+// stored.
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,8 +54,8 @@ bool storeFull() {
 }  // namespace
 
 // Qt 5.15's JSON parser leaks the first value of a key given twice when that value is an array or
-// object: {"a": {}, "a": 1}. Qt is built without frame pointers, so its leaks show no caller and the
-// suppression can only name the library; an object this program leaks is still reported.
+// object: {"a": {}, "a": 1}. Qt is built without frame pointers, so its leaks show no caller and
+// the suppression can only name the library; an object this program leaks is still reported.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libQt5Core.so.5\n";
 }
