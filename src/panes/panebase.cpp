@@ -27,7 +27,6 @@ const QString wideSheet = QStringLiteral(
     "QPushButton:!checked{background-image: url(:/media/zoom_wide_icon.png);}"
     "QPushButton:checked{background-image: url(:/media/zoom_wide_icon_press.png);}"
     "QPushButton:pressed{background-image: url(:/media/zoom_wide_icon_hover.png);}");
-const QString greyText = QStringLiteral("color: rgb(146,146,146)");
 
 // The controller axis's last (speed, state, on), one for the whole program.
 struct ZoomVector {
@@ -44,7 +43,7 @@ int zoomKindOf(int dzoom) {
 QLabel* zoomLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(x, y, 60, 16);
-    label->setStyleSheet(greyText);
+    label->setStyleSheet(greyTextSheet());
     return label;
 }
 

@@ -27,7 +27,6 @@ constexpr int rowIconX = 28;
 constexpr int sliderX = 111;
 constexpr int sliderWidth = 441;
 
-const QString greyText = QStringLiteral("color: rgb(146,146,146)");
 const QString savedAeModeKey = QStringLiteral("prefs/saved_aeMode");
 const QString modeButtonSheet = QStringLiteral(
     "QPushButton{background-image: url(:/media/apert_a_off.png);background-repeat: "
@@ -79,10 +78,10 @@ void rowEndLabels(QWidget* parent, int y, const QString& left, const QString& ri
                   int rightEnd = sliderX + sliderWidth) {
     auto* leftLabel = new QLabel(left, parent);
     leftLabel->setGeometry(sliderX, y + 48, 60, 16);
-    leftLabel->setStyleSheet(greyText);
+    leftLabel->setStyleSheet(greyTextSheet());
     auto* rightLabel = new QLabel(right, parent);
     rightLabel->setGeometry(rightEnd - 60, y + 48, 60, 16);
-    rightLabel->setStyleSheet(greyText);
+    rightLabel->setStyleSheet(greyTextSheet());
     rightLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -21,7 +21,6 @@ constexpr int wbOnePush = 3;
 constexpr int wbManual = 5;
 constexpr int gainCentre = 127;
 
-const QString greySmall = QStringLiteral("color: rgb(146,146,146); font: 13px;");
 const QString small = QStringLiteral("font: 13px;");
 const QString wbSheet = QStringLiteral(
     "QPushButton{background-image: url(:/media/wb_awb_off.png);background-repeat: "
@@ -73,7 +72,7 @@ QGroupBox* groupBox(QWidget* parent, const QRect& geometry) {
 void PaneSettings::featuresBuild(QWidget* container) {
     QGroupBox* nrBox = groupBox(container, {17, -1, 241, 107});
     auto* nrLabel =
-        paneLabel(nrBox, QStringLiteral("Noise Reduction"), {15, 33, 120, 16}, greySmall);
+        paneLabel(nrBox, QStringLiteral("Noise Reduction"), {15, 33, 120, 16}, greySmallSheet());
     nrLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     nrTypeList = new KezComboBox(nrBox);
     nrTypeList->setObjectName(QStringLiteral("nrTypeList"));

@@ -53,7 +53,7 @@ QString delayWarning(bool lowDelay) {
 }  // namespace
 
 void PaneSettings::outputBuild(QWidget* container) {
-    const QString grey = QStringLiteral("color: rgb(146,146,146); font: 13px;");
+    const QString grey = greySmallSheet();
     paneLabel(container, QStringLiteral("Video Format"), {47, 26, 120, 16}, grey);
     paneLabel(container, QStringLiteral("Color Space"), {47, 81, 120, 16}, grey);
     paneLabel(container, QStringLiteral("Low Delay Mode"), {47, 136, 120, 16}, grey);

@@ -26,6 +26,14 @@ const QString keySheet = QStringLiteral(
 
 }  // namespace
 
+QString greyTextSheet() {
+    return QStringLiteral("color: rgb(146,146,146)");
+}
+
+QString greySmallSheet() {
+    return greyTextSheet() + QStringLiteral("; font: 13px;");
+}
+
 void checkedSet(QAbstractButton* button, bool checked) {
     const QSignalBlocker blocker(button);
     button->setChecked(checked);

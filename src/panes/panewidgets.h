@@ -19,6 +19,10 @@ void sliderSet(QAbstractSlider* slider, int value);
 // Makes the row holding the value current and marks it; a value no row holds selects none.
 void listShow(KezComboBox* list, int value);
 
+// The grey of the panes' captions, and the same at the Settings pane's smaller size.
+QString greyTextSheet();
+QString greySmallSheet();
+
 // The small widgets of the Settings pane, named for tests and style sheets.
 QLabel* paneLabel(QWidget* parent, const QString& text, const QRect& geometry,
                   const QString& sheet);
