@@ -3,6 +3,7 @@
 #include "app/applog.h"
 #include "app/kezapplication.h"
 #include "app/mainwindow.h"
+#include "app/quitsignals.h"
 
 #include <QIcon>
 
@@ -64,6 +65,7 @@ int runProgram(int argc, char** argv) {
         AppLog::install();
         {
             MainWindow window;
+            const QuitSignals quitSignals(&window);
             window.show();
             result = app.exec();
         }

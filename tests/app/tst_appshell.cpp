@@ -1,11 +1,15 @@
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include "app/applog.h"
 #include "app/kezapplication.h"
 #include "app/scanprogressdialog.h"
 #include "style/kezstyle.h"
+#include "vellcam-sim/simcamera.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ private slots:
     void slateSheetLosesPlainRules();
     void statusDialogForm();
     void logWritesFileAndKeepsEarlierHandler();
+    void quitSignalsEndLikeAClose_data();
+    void quitSignalsEndLikeAClose();
 };
 
 void TestAppShell::programStyleSheet_data() {
@@ -97,6 +103,56 @@ void TestAppShell::logWritesFileAndKeepsEarlierHandler() {
         qPrintable(QStringLiteral("sizes %1 and %2").arg(current.size()).arg(previous.size())));
     const QByteArray text = current.readAll();
     QVERIFY2(text.trimmed().endsWith("vell.app: line 19"), text.constData());
+}
+
+void TestAppShell::quitSignalsEndLikeAClose_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT, a Ctrl-C in the terminal") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP, a logout") << int(SIGHUP);
+}
+
+// The program itself, with a simulated camera open: a signal closes the port and its lock file
+// and stores the geometry, as closing the window does.
+void TestAppShell::quitSignalsEndLikeAClose() {
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    vellsim::Options options;
+    options.name = "CamA";
+    options.linkPath = dir.filePath(QStringLiteral("cam0")).toStdString();
+    vellsim::SimCamera camera(options);
+    std::string error;
+    QVERIFY2(camera.start(&error), error.c_str());
+
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString locks = dir.filePath(QStringLiteral("locks"));
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/kez")) && QDir().mkpath(locks));
+    const QString settingsPath = config + QStringLiteral("/kez/KEZ Vell Control.conf");
+    QFile settingsFile(settingsPath);
+    QVERIFY(settingsFile.open(QIODevice::WriteOnly));
+    settingsFile.write("[prefs]\nextraPorts=" + QByteArray::fromStdString(options.linkPath) + "\n");
+    settingsFile.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("VELL_LOCK_DIR"), locks);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(VELLCONTROL), QStringList());
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(locks).entryList(QDir::Files).isEmpty(), 20000);
+
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QDir(locks).entryList(QDir::Files), QStringList());
+    QVERIFY(QSettings(settingsPath, QSettings::IniFormat)
+                .contains(QStringLiteral("mainWindow/geometry")));
 }
 
 QTEST_MAIN(TestAppShell)
