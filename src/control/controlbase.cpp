@@ -155,6 +155,7 @@ void ControlBase::axisProcess() {
             case axisfn::x:
                 for (int k = 0; k < n; ++k) {
                     if (map.axisFunction(k) == axisfn::y) {
+                        ++axisPending[ReadingXY];
                         emit sig_joystickXY(axisValue[j], axisValue[k],
                                             axisActive[j] || axisActive[k], changed[j]);
                         break;
@@ -162,9 +163,11 @@ void ControlBase::axisProcess() {
                 }
                 break;
             case axisfn::z:
+                ++axisPending[ReadingZ];
                 emit sig_joystickZ(axisValue[j], axisActive[j], changed[j]);
                 break;
             case axisfn::s:
+                ++axisPending[ReadingS];
                 emit sig_joystickS(axisValue[j], axisActive[j], changed[j]);
                 break;
             default:

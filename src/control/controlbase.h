@@ -25,6 +25,12 @@ public:
     QList<bool> buttonStates;
     QString joystickName;
 
+    // Axis readings wait in the window's queue while it is busy; only the newest of each kind
+    // may act, or a stick centred meanwhile would go on moving the camera.
+    enum AxisReading { ReadingXY, ReadingZ, ReadingS, ReadingKinds };
+    // Called once for each delivered reading: true for the newest one sent.
+    bool axisReadingNewest(AxisReading kind) { return axisPending[kind].fetch_sub(1) == 1; }
+
 signals:
     void sig_joystickXY(double x, double y, bool on, bool changed);
     void sig_joystickZ(double z, bool on, bool changed);
@@ -50,6 +56,7 @@ private:
     double axisValue[axisSlots] = {};
     bool axisActive[axisSlots] = {};
     bool rescanRequested = false;
+    std::atomic<int> axisPending[ReadingKinds] = {};
 };
 
 // The one controller of the process, created on first use.

@@ -135,7 +135,7 @@ void MainWindow::slot_controlButtonClick(int vellOp) {
 }
 
 void MainWindow::slot_joystickXY(double x, double y, bool on, bool) {
-    if (!on) {
+    if (!control->axisReadingNewest(ControlBase::ReadingXY) || !on) {
         return;
     }
     paneEptz->slot_deltaXY(stickSpeed(x, true), stickSpeed(y, false));
@@ -148,6 +148,9 @@ void MainWindow::joystickZoomRelease() {
 }
 
 void MainWindow::slot_joystickZ(double z, bool on, bool) {
+    if (!control->axisReadingNewest(ControlBase::ReadingZ)) {
+        return;
+    }
     PaneBase* zoomPane = holdAperture || holdFocus ? nullptr : zoomTargetPane();
     // A drive the axis started on a target it no longer reaches would run the lens to its end.
     if (zAxisZoomPane != zoomPane) {
@@ -164,5 +167,8 @@ void MainWindow::slot_joystickZ(double z, bool on, bool) {
 }
 
 void MainWindow::slot_joystickS(double s, bool on, bool) {
+    if (!control->axisReadingNewest(ControlBase::ReadingS)) {
+        return;
+    }
     paneCamera->slot_focusVector(s, on);
 }

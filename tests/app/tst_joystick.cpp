@@ -82,6 +82,7 @@ private slots:
     void stickMovesEptzWindow_data();
     void stickMovesEptzWindow();
     void minimiseAndRestore();
+    void stickCentredWhileBusyMovesNothing();
 
 private:
     // One camera with these values and the joystick attached, its start behind it.
@@ -399,6 +400,25 @@ void TestJoystick::stickMovesEptzWindow() {
     const EptWords sent = pane->eptPositionFromPixels(x, y);
     QTRY_COMPARE(rig->camera(0).value(key::eptPan) & 0xFFFF, sent.pan & 0xFFFF);
     QCOMPARE(rig->camera(0).value(key::eptTilt) & 0xFFFF, sent.tilt & 0xFFFF);
+}
+
+// Readings that queued while the window was busy are history: only the newest acts, so a stick
+// centred meanwhile moves the ePTZ window no further.
+void TestJoystick::stickCentredWhileBusyMovesNothing() {
+    QVERIFY(start());
+    auto* xBox = rig->window->findChild<PaneEptz*>()->findChild<KezDoubleSpinBox*>(
+        QStringLiteral("xSpinBox"));
+    QVERIFY(axisHold(0, 18432));
+    QTRY_VERIFY(xBox->value() > 0);
+    // The window's thread stays away from its events while the stick is held, then centred.
+    QThread::msleep(500);
+    QVERIFY(vj::axisSet(0, 0));
+    vj::eventPush();
+    QThread::msleep(300);
+    const double x = xBox->value();
+    QVERIFY(joystickRead());
+    QTest::qWait(200);
+    QCOMPARE(xBox->value(), x);
 }
 
 QTEST_MAIN(TestJoystick)
