@@ -7,14 +7,17 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 
 #include "app/usbnotifier.h"
+#include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "panes/panesettings.h"
+#include "style/kezstyle.h"
 
 namespace {
 
@@ -70,6 +73,7 @@ MainWindow::MainWindow() : QDialog(nullptr) {
 
     deviceSet = new DeviceSet(this);
     connect(deviceSet, &DeviceSet::sig_deviceChanged, this, &MainWindow::slot_deviceChanged);
+    connect(deviceSet, &DeviceSet::sig_answeringChanged, this, &MainWindow::slot_answeringChanged);
 
     widgetsBuild();
     prefsRestore();
@@ -194,8 +198,11 @@ void MainWindow::widgetsBuild() {
         presetButtons[k - 1] = button;
     }
 
+    // A camera that does not answer keeps its slot, in the warning colour.
     const QString cameraSheet =
-        QString(presetSheet).replace(QStringLiteral("preset"), QStringLiteral("camera"));
+        QString(presetSheet).replace(QStringLiteral("preset"), QStringLiteral("camera")) +
+        KezStyle::tokensReplaced(
+            QStringLiteral("QPushButton[quiet=\"true\"]{color: kezslate_warningTextColor;}"));
     auto* cameraGroup = new QButtonGroup(this);
     cameraGroup->setExclusive(true);
     for (int k = 1; k <= 8; ++k) {
@@ -341,11 +348,13 @@ void MainWindow::updateSlotButtons() {
     for (int k = 1; k <= 8; ++k) {
         QPushButton* button = cameraButtons[k - 1];
         DeviceInterface* device = deviceSet->slotDevice(k - 1);
+        const bool quiet = device && device->isOpen() && !device->isAnswering();
         if (device) {
             const QString name = device->deviceName(true);
             button->setText(name);
             button->setToolTip(
-                device->isOpen()
+                quiet ? QStringLiteral("%1 is not answering").arg(name)
+                : device->isOpen()
                     ? QStringLiteral("Slot %1: Select Camera \"%2\"").arg(k).arg(name)
                     : QStringLiteral(
                           "Slot %1: Camera Connection Error\nCheck camera data and power "
@@ -357,6 +366,11 @@ void MainWindow::updateSlotButtons() {
             button->setToolTip(QStringLiteral("Slot %1: No camera connected").arg(k));
             button->setEnabled(false);
         }
+        if (button->property("quiet").toBool() != quiet) {
+            button->setProperty("quiet", quiet);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
     }
     const int selected = deviceSet->selectedSlot();
     if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < 8) {
@@ -365,8 +379,32 @@ void MainWindow::updateSlotButtons() {
     }
 }
 
+MainWindow::CameraCondition MainWindow::cameraCondition() const {
+    DeviceInterface* device = deviceSet->currentDevice();
+    if (rescanActive || deviceSet->installPending() || !device->isOpen()) {
+        return CameraCondition::Missing;
+    }
+    if (!device->isAnswering()) {
+        return CameraCondition::Quiet;
+    }
+    int power = 2;
+    device->valueCached(visca_power, power);
+    return power == 3 ? CameraCondition::Standby : CameraCondition::Ready;
+}
+
+void MainWindow::controlsEnable(CameraCondition condition) {
+    const bool ready = condition == CameraCondition::Ready;
+    // Without a camera the panes would show values no camera gave.
+    paneBox->setVisible(connectedLook && condition != CameraCondition::Missing);
+    paneBox->setEnabled(ready);
+    for (QPushButton* button : presetButtons) {
+        button->setEnabled(ready);
+    }
+    powerButton->setEnabled(connectedLook && (ready || condition == CameraCondition::Standby));
+}
+
 void MainWindow::showConnectedUi(bool connected) {
-    paneBox->setVisible(connected);
+    connectedLook = connected;
     for (QPushButton* button : qAsConst(paneButtons)) {
         button->setVisible(connected);
     }
@@ -383,7 +421,7 @@ void MainWindow::showConnectedUi(bool connected) {
     }
     heroLabel->setVisible(!connected);
     connectLabel->setVisible(!connected);
-    powerButton->setEnabled(connected);
+    controlsEnable(cameraCondition());
 }
 
 void MainWindow::restartPnpTimer() {

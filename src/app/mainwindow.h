@@ -77,6 +77,7 @@ public slots:
     void slot_controlButtonClick(int vellOp);
     void slot_controlButtonPush(int vellOp, bool down);
     void slot_deviceChanged();
+    void slot_answeringChanged();
     void slot_openFail();
     void slot_pnpRescan();
     void slot_pnpReload();
@@ -104,6 +105,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What the selected camera can do now; anything but ready disables the pane controls.
+    enum class CameraCondition { Ready, Standby, Quiet, Missing };
+    CameraCondition cameraCondition() const;
+    // Enables what the selected camera's condition allows; the status line says the rest.
+    void controlsEnable(CameraCondition condition);
     void widgetsBuild();
     void statusLabelsBuild();
     void prefsRestore();
@@ -150,6 +156,7 @@ private:
     bool rescanActive = false;
     bool rescanAgain = false;
     QElapsedTimer rescanClock;
+    bool connectedLook = false;
     UsbNotifier* usbNotifier = nullptr;
 
     QThread* controlThread = nullptr;

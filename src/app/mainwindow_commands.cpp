@@ -128,7 +128,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::cmdZoom(int op) {
     DeviceInterface* device = deviceSet->currentDevice();
-    int state = device->zoomState;
+    int state = device->zoomDriveState();
     int speed = 0;
     if (state == 1 || state == 2) {
         speed = device->zoomSpeed;

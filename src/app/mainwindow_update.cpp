@@ -78,14 +78,26 @@ void MainWindow::slot_updateTimer() {
 
 void MainWindow::statusLineUpdate() {
     DeviceInterface* device = deviceSet->currentDevice();
+    const CameraCondition condition = cameraCondition();
+    controlsEnable(condition);
+    labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
+                                                             : QStringLiteral("Joystick Off"));
+    if (condition != CameraCondition::Ready) {
+        // Only values a camera gave now; a quiet or missing camera gives none.
+        const QString none = QStringLiteral("---");
+        labelTextSet(formatLabel,
+                     condition == CameraCondition::Standby ? QStringLiteral("Standby") : none);
+        for (QLabel* label :
+             {colorSpaceLabel, eptzLabel, fstopGainLabel, shutterLabel, focusLabel, zoomLabel}) {
+            labelTextSet(label, none);
+        }
+        return;
+    }
 
     const int eptz = cachedValue(device, visca_ept_onoff, 3);
     labelTextSet(eptzLabel, eptz == 2   ? QStringLiteral("EPTZ On")
                             : eptz == 3 ? QStringLiteral("EPTZ Off")
                                         : QString());
-
-    labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
-                                                             : QStringLiteral("Joystick Off"));
 
     labelTextSet(formatLabel,
                  videoFormatText(cachedValue(device, visca_video_format, 0), eptz == 2));
@@ -124,7 +136,8 @@ void MainWindow::slot_postWarning(WarningType wtype) {
 
 void MainWindow::uiSync(bool useCache) {
     DeviceInterface* device = deviceSet->currentDevice();
-    if (!useCache) {
+    // A quiet camera's last values are all the panes can have.
+    if (!useCache && device->isAnswering()) {
         device->cacheInvalidate();
     }
     int power = 3;
@@ -135,6 +148,18 @@ void MainWindow::uiSync(bool useCache) {
     }
     for (PaneBase* pane : qAsConst(panes)) {
         pane->paneRefresh(true);
+    }
+    statusLineUpdate();
+}
+
+void MainWindow::slot_answeringChanged() {
+    updateSlotButtons();
+    DeviceInterface* device = deviceSet->currentDevice();
+    // Back with its values re-read by its worker: show them.
+    if (device->isOpen() && device->isAnswering() && !rescanActive) {
+        uiSync(true);
+    } else {
+        statusLineUpdate();
     }
 }
 
@@ -229,6 +254,7 @@ void MainWindow::rescan() {
     qCDebug(lcApp) << "sig_usbRescan";
     emit sig_usbRescan();
     rescanActive = true;
+    statusLineUpdate();
     while (rescanAgain) {
         rescanAgain = false;
         showStatusDialog(0);

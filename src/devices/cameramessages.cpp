@@ -294,50 +294,81 @@ uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int
 int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     if (!device->isOpen() && id != visca_msg_open)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
-    uint32_t result = 0;
-    bool refused = false;
-    if (id == visca_msg_open) {
-        result = device->serialOpen() ? 0 : 255;
-    } else if (id == visca_msg_close) {
-        device->serialClose();
-    } else if (isCameraMessage(id) && id != visca_temperature) {
-        result =
-            sendCommand(&device->m_link, &device->m_camera, id, uint32_t(val1), uint32_t(val2));
-        refused = device->m_link.failure == ViscaFailureErrorReply;
-    } else {
-        logStandardOutput(
-            QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")
-                .arg(id)
-                .arg(val1)
-                .arg(val2));
+    if (!device->exchangeAllowed(id)) {
+        device->zoomDriveNote(id, val1, false);
+        return 255;
     }
-    // A refused set still counts as done, but the camera kept a value that only a read can tell.
-    if (refused)
-        device->m_cache.invalidate(id);
-    else if (result == 0 && isCameraMessage(id))
-        device->m_cache.store(id, viscaSetState(id, val1), val2);
+    uint32_t result = 0;
+    bool wentQuiet = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
+        // The exchange that held the lock meanwhile may have found the camera quiet.
+        if (!device->exchangeAllowed(id)) {
+            device->zoomDriveNote(id, val1, false);
+            return 255;
+        }
+        bool refused = false;
+        if (id == visca_msg_open) {
+            result = device->serialOpen() ? 0 : 255;
+        } else if (id == visca_msg_close) {
+            device->serialClose();
+        } else if (isCameraMessage(id) && id != visca_temperature) {
+            result =
+                sendCommand(&device->m_link, &device->m_camera, id, uint32_t(val1), uint32_t(val2));
+            refused = device->m_link.failure == ViscaFailureErrorReply;
+            device->zoomDriveNote(id, val1, result == 0 && !refused);
+            wentQuiet = device->exchangeEnded(result);
+        } else {
+            logStandardOutput(
+                QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")
+                    .arg(id)
+                    .arg(val1)
+                    .arg(val2));
+        }
+        // A refused set still counts as done, but the camera kept a value that only a read can
+        // tell.
+        if (refused)
+            device->m_cache.invalidate(id);
+        else if (result == 0 && isCameraMessage(id))
+            device->m_cache.store(id, viscaSetState(id, val1), val2);
+    }
+    if (wentQuiet)
+        device->answeringLost();
     return int(result);
 }
 
 int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCache) {
     if (!device->isOpen())
         return 255;
-    std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
-    if (fromCache && device->m_cache.read(id, val1, val2))
-        return 0;
-    if (!isCameraMessage(id))
-        return 0;
-    if (messages[id].inquiry) {
-        int32_t first = val1;
-        int32_t second = val2;
-        if (runInquiry(&device->m_link, &device->m_camera, id, &first, &second) != 0)
+    // A quiet camera is not waited for: its last values are all there is.
+    if (!device->exchangeAllowed(id))
+        return fromCache && device->m_cache.read(id, val1, val2) ? 0 : 255;
+    uint32_t result = 0;
+    bool wentQuiet = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
+        if (fromCache && device->m_cache.read(id, val1, val2))
+            return 0;
+        if (!isCameraMessage(id))
+            return 0;
+        if (!device->exchangeAllowed(id))
             return 255;
-        val1 = first;
-        val2 = second;
+        if (messages[id].inquiry) {
+            int32_t first = val1;
+            int32_t second = val2;
+            result = runInquiry(&device->m_link, &device->m_camera, id, &first, &second);
+            if (result == 0) {
+                val1 = first;
+                val2 = second;
+            }
+            wentQuiet = device->exchangeEnded(result);
+        }
+        if (result == 0)
+            device->m_cache.store(id, val1, val2);
     }
-    device->m_cache.store(id, val1, val2);
-    return 0;
+    if (wentQuiet)
+        device->answeringLost();
+    return int(result);
 }
 
 int viscaSetState(int id, int val1) {

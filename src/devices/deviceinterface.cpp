@@ -6,7 +6,9 @@
 #include "visca/serialport.h"
 
 #include <QSettings>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -49,6 +51,8 @@ void DeviceInterface::resetState() {
     m_camera = ViscaCamera{};
     m_cache.reset();
     m_open = false;
+    m_answering = true;
+    m_rereading = false;
 }
 
 bool DeviceInterface::serialOpen() {
@@ -63,6 +67,9 @@ bool DeviceInterface::serialOpen() {
         started = linkStart(&m_link, &m_camera, path.constData());
     }
     m_open = m_link.handle != 0;
+    // A camera reopened by a rescan starts afresh, whatever its last link did.
+    m_answering = true;
+    m_rereading = false;
     return started;
 }
 
@@ -89,6 +96,8 @@ bool DeviceInterface::samePort(const PortDescription& other) const {
 }
 
 int DeviceInterface::queueSet(int id, int val1, int val2) {
+    if (!exchangeAllowed(id))
+        return 0;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         auto waiting = std::find_if(m_setQueue.begin(), m_setQueue.end(),
@@ -102,6 +111,65 @@ int DeviceInterface::queueSet(int id, int val1, int val2) {
     }
     m_queueCondition.notify_all();
     return 0;
+}
+
+bool DeviceInterface::exchangeAllowed(int id) const {
+    return m_answering || id < 0 || id >= viscaMessageCount ||
+           (m_rereading && QThread::currentThread() == m_worker);
+}
+
+bool DeviceInterface::exchangeEnded(uint32_t result) {
+    // Not a byte came back; an acknowledged command that then timed out is a slow camera.
+    const bool quiet = result != 0 && m_link.failure == ViscaFailureNoAnswer &&
+                       m_link.replyType != ViscaReplyAcknowledge;
+    if (!quiet)
+        return false;
+    m_zoomDriveEnded = true;
+    m_rereading = false;
+    return m_answering.exchange(false);
+}
+
+void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
+    if (id == visca_zoom_wide_speed || id == visca_zoom_tele_speed) {
+        m_zoomDriveEnded = !done;
+    } else if (id == visca_mem_recall || id == visca_lens_init || id == visca_zoom_value ||
+               id == visca_reset || (id == visca_power && val1 != 2)) {
+        m_zoomDriveEnded = true;
+    }
+}
+
+void DeviceInterface::answeringLost() {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_setQueue.erase(std::remove_if(m_setQueue.begin(), m_setQueue.end(),
+                                        [](const QueueEntry& entry) {
+                                            return entry.id >= 0 && entry.id < viscaMessageCount;
+                                        }),
+                         m_setQueue.end());
+    }
+    qCWarning(lcDevices).noquote() << "camera on" << portName() << "is not answering";
+    emit sig_answeringChanged(false);
+    // The worker starts probing.
+    m_queueCondition.notify_all();
+}
+
+bool DeviceInterface::probe() {
+    // A camera that comes back may first answer what it was sent while it stalled; once those
+    // late replies are past (each exchange drops what came before it), a second answer is its own.
+    constexpr int settleMicroseconds = 250000;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            microSleep(settleMicroseconds);
+        std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+        if (!isOpen() || m_answering)
+            return false;
+        int32_t power = 0;
+        int32_t unused = 0;
+        if (runInquiry(&m_link, &m_camera, visca_power, &power, &unused) != 0)
+            return false;
+    }
+    m_rereading = true;
+    return true;
 }
 
 int DeviceInterface::queueGet(int id, int argument) {

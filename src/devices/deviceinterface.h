@@ -56,6 +56,19 @@ public:
     // refused set that counted as done), with the camera's code of an error reply.
     int lastFailure(int& errorCode) const;
 
+    // False from the first exchange that got no answer at all until a probe of the worker is
+    // answered again. Meanwhile exchanges fail at once and queued sets are dropped: a value sent
+    // seconds late is worse than none, and the window must not wait on a camera known to be quiet.
+    bool isAnswering() const { return m_answering; }
+    // zoomState, first set to 0 when the drive ended without the window: the camera was told
+    // something that ends a drive (a memory recall, a lens initialisation, a zoom position,
+    // standby), refused the drive, or stopped answering. Main thread only.
+    int zoomDriveState() {
+        if (zoomState != 0 && m_zoomDriveEnded.exchange(false))
+            zoomState = 0;
+        return zoomState;
+    }
+
     // Chooses the deep port scan; loaded and stored with the device preferences.
     static bool deepScan;
 
@@ -65,6 +78,8 @@ public:
 
 signals:
     void sig_popNotify(int cookie);
+    // From whichever thread saw the change; answering again comes after the values were re-read.
+    void sig_answeringChanged(bool answering);
 
 private:
     friend class ViscaQueueThread;
@@ -78,6 +93,20 @@ private:
     };
 
     void resetState();
+    // The exchange gate of viscaSet and viscaGet: false when the message must fail at once because
+    // the camera is known not to answer.
+    bool exchangeAllowed(int id) const;
+    // After an exchange under the device lock: notes a camera that gave no answer at all (an
+    // acknowledged command that timed out is slow, not quiet). True when it has just gone quiet.
+    bool exchangeEnded(uint32_t result);
+    // After a set: notes a zoom drive that the message ended, or that was not done (refused, no
+    // answer, or not sent to a quiet camera).
+    void zoomDriveNote(int id, int val1, bool done);
+    // Outside the device lock: drops the queued sets and tells the window.
+    void answeringLost();
+    // The worker's probe while the camera is quiet: one short inquiry. True when it was answered;
+    // the worker then reads every value again before the device counts as answering.
+    bool probe();
 
     mutable std::recursive_mutex m_deviceLock;
     ViscaLink m_link{};
@@ -85,6 +114,10 @@ private:
     ValueCache m_cache;
     // Mirrors whether the link holds a handle, so callers can ask without the device lock.
     std::atomic<bool> m_open{false};
+    std::atomic<bool> m_answering{true};
+    // Between an answered probe and the end of the worker's re-read, which alone may talk.
+    std::atomic<bool> m_rereading{false};
+    std::atomic<bool> m_zoomDriveEnded{false};
     PortDescription m_port;
     ViscaQueueThread* m_worker = nullptr;
     std::deque<QueueEntry> m_setQueue;

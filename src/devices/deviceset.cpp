@@ -106,6 +106,9 @@ DeviceInterface* DeviceSet::createDevice(const PortDescription& port) {
     device->zoomSpeed = DeviceInterface::storedZoomSpeed();
     connect(device, &DeviceInterface::sig_popNotify, this, &DeviceSet::slot_popNotify,
             Qt::QueuedConnection);
+    // Queued also from the window's own thread: an exchange deep inside a pane notices it.
+    connect(device, &DeviceInterface::sig_answeringChanged, this, &DeviceSet::sig_answeringChanged,
+            Qt::QueuedConnection);
     return device;
 }
 

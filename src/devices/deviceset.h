@@ -46,6 +46,8 @@ public slots:
 
 signals:
     void sig_deviceChanged();
+    // A camera stopped answering, or answers again with its values re-read.
+    void sig_answeringChanged();
 
 private:
     void storeSelected();

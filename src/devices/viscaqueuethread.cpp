@@ -5,11 +5,20 @@
 #include "devices/devicelog.h"
 #include "visca/serialport.h"
 
+#include <chrono>
+
+namespace {
+// How long a quiet camera rests between two probes.
+constexpr std::chrono::seconds probeInterval{1};
+}  // namespace
+
 ViscaQueueThread::ViscaQueueThread(DeviceInterface* device) : QThread(device), m_device(device) {}
 
 void ViscaQueueThread::run() {
     DeviceInterface* device = m_device;
     std::unique_lock<std::mutex> lock(device->m_queueLock);
+    std::chrono::steady_clock::time_point nextProbe;
+    bool quietSeen = false;
     while (!m_stop) {
         if (qobject_cast<ViscaQueueThread*>(QThread::currentThread()) != this) {
             lock.unlock();
@@ -18,8 +27,16 @@ void ViscaQueueThread::run() {
             lock.lock();
             continue;
         }
-        if (device->m_setQueue.empty() && device->m_getQueue.empty())
-            device->m_queueCondition.wait(lock);
+        const bool quiet = device->isOpen() && !device->isAnswering();
+        if (quiet && !quietSeen)
+            nextProbe = std::chrono::steady_clock::now() + probeInterval;
+        quietSeen = quiet;
+        if (device->m_setQueue.empty() && device->m_getQueue.empty()) {
+            if (quiet)
+                device->m_queueCondition.wait_until(lock, nextProbe);
+            else
+                device->m_queueCondition.wait(lock);
+        }
 
         while (!device->m_setQueue.empty()) {
             const DeviceInterface::QueueEntry entry = device->m_setQueue.front();
@@ -42,5 +59,35 @@ void ViscaQueueThread::run() {
             }
             lock.lock();
         }
+        if (quiet && !m_stop && std::chrono::steady_clock::now() >= nextProbe) {
+            lock.unlock();
+            const bool answered = device->probe();
+            lock.lock();
+            if (answered)
+                reread(lock);
+            nextProbe = std::chrono::steady_clock::now() + probeInterval;
+        }
     }
+}
+
+void ViscaQueueThread::reread(std::unique_lock<std::mutex>& lock) {
+    DeviceInterface* device = m_device;
+    for (int id = 0; id < viscaMessageCount; ++id) {
+        // The camera went quiet again, or the device is going.
+        if (m_stop || !device->m_rereading)
+            return;
+        lock.unlock();
+        int val1 = 0;
+        int val2 = 0;
+        viscaGet(device, id, val1, val2, false);
+        lock.lock();
+    }
+    if (m_stop || !device->m_rereading)
+        return;
+    device->m_answering = true;
+    device->m_rereading = false;
+    lock.unlock();
+    qCInfo(lcDevices).noquote() << "camera on" << device->portName() << "is answering again";
+    emit device->sig_answeringChanged(true);
+    lock.lock();
 }

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <mutex>
+
 class DeviceInterface;
 
 // The worker of one camera device: sends the device's queued sets, then its queued gets, and turns
@@ -16,6 +18,10 @@ protected:
     void run() override;
 
 private:
+    // After an answered probe: every value read again, then the window is told. The queue lock
+    // is held on entry and exit and given up for every exchange.
+    void reread(std::unique_lock<std::mutex>& lock);
+
     friend class DeviceInterface;
 
     // Guarded by the device's queue lock.

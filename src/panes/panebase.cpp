@@ -72,8 +72,7 @@ void PaneBase::paneRefresh(bool useCache) {
     }
     zoomModeApply(cameraValue(visca_dzoom, 3, useCache));
     zoomPositionRefresh(useCache);
-    wideButton->setChecked(device()->zoomState == 1);
-    teleButton->setChecked(device()->zoomState == 2);
+    zoomStateShow();
     if (isVisible()) {
         zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
     }
@@ -86,12 +85,24 @@ void PaneBase::paneResync(ResyncType type) {
 }
 
 void PaneBase::paneUpdate() {
-    if (!isVisible()) {
+    if (!isVisible() || zoomVariant == 0) {
         return;
     }
-    const int state = zoomVariant > 0 ? device()->zoomState : 0;
+    const int before = device()->zoomState;
+    const int state = device()->zoomDriveState();
+    if (state != before) {
+        // The camera ended the drive; the lens may still settle.
+        zoomStateShow();
+        zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
+    }
     if (state != 0) {
-        const int position = zoomPositionRefresh(false);
+        int position = zoomCentre;
+        // A lens that cannot be read cannot be stopped at its end: the drive ends here.
+        if (device()->valueGet(visca_zoom_value, position, false) != 0) {
+            zoomAutoStop();
+            return;
+        }
+        sliderSet(zoomSlider, position);
         // A camera may report a position past the end; the drive must stop there too.
         if (state == 1 && position <= zoomSlider->minimum()) {
             slot_zoomStartWide();
@@ -196,6 +207,14 @@ int PaneBase::zoomPositionRefresh(bool useCache) {
     const QSignalBlocker blocker(zoomSlider);
     zoomSlider->setValue(position);
     return position;
+}
+
+void PaneBase::zoomStateShow() {
+    const int state = device()->zoomDriveState();
+    checkedSet(wideButton, state == 1);
+    checkedSet(teleButton, state == 2);
+    const QSignalBlocker blocker(jogController);
+    jogController->jogStateSet(state);
 }
 
 void PaneBase::zoomAutoStop() {

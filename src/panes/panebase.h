@@ -81,6 +81,8 @@ private:
     void zoomStart(int direction);
     void zoomDrive(int speed, int direction);
     QPushButton* zoomButton(int direction) const;
+    // The buttons and the jog strip as the camera's drive state is.
+    void zoomStateShow();
     void zoomToggle(int direction);
 
     int zoomVariant = 0;

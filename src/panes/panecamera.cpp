@@ -423,7 +423,7 @@ void PaneCamera::slot_gainVector(double z, bool on) {
 }
 
 bool PaneCamera::focusRefused() {
-    if (device()->zoomState == 0) {
+    if (device()->zoomDriveState() == 0) {
         return false;
     }
     emit sig_postWarning(WarningFocusAutoZoom);

@@ -192,6 +192,10 @@ void PaneEptz::eptzPositionRefresh(bool useCache) {
     int pan = 0;
     int tilt = 0;
     viscaGet(device(), visca_ept_position, pan, tilt, useCache);
+    eptzPositionShow(pan, tilt);
+}
+
+void PaneEptz::eptzPositionShow(int pan, int tilt) {
     const QPoint pixels = eptPositionToPixels(pan, tilt);
     roiShow(pixels.x(), pixels.y());
     spinBoxesShow(pixels.x(), pixels.y());

@@ -26,6 +26,8 @@ public:
 
     void eptzStateRefresh(bool useCache);
     void eptzPositionRefresh(bool useCache);
+    // Shows a position without asking the camera, as a recall sends it.
+    void eptzPositionShow(int pan, int tilt);
     // Both follow the current camera's vertical flip, tested at each call.
     QPoint eptPositionToPixels(int pan, int tilt);
     EptWords eptPositionFromPixels(int x, int y);

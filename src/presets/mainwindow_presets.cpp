@@ -18,6 +18,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
+#include "panes/paneeptz.h"
 #include "panes/valueconversions.h"
 #include "presets/presetstore.h"
 #include "style/kezmenu.h"
@@ -355,7 +356,12 @@ void MainWindow::globalPresetReplay(int index) {
         viscaGet(device, id, current1, current2, true);
         // One-value messages keep whatever second value the last read or set left in the cache.
         if (stored1 != current1 || (twoValues && stored2 != current2)) {
-            viscaSet(device, id, stored1, stored2);
+            // Error replies go on; a camera that does not answer would hold every later value.
+            if (viscaSet(device, id, stored1, stored2) != 0 && !device->isAnswering()) {
+                qCWarning(lcApp).noquote() << "Global recall stopped at" << viscaPresetName(id)
+                                           << ": the camera is not answering";
+                break;
+            }
         }
     }
     uiSync(true);
@@ -384,13 +390,17 @@ void MainWindow::eptzPresetStore(int index) {
 }
 
 void MainWindow::eptzPresetRecall(int index) {
-    DeviceInterface* device = deviceSet->currentDevice();
-    int currentPan = 0;
-    int currentTilt = 0;
-    viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
     if (!presetAvailable(Eptz, index)) {
         return;
     }
+    DeviceInterface* device = deviceSet->currentDevice();
+    if (!device->isAnswering()) {
+        qCWarning(lcApp) << "ePTZ recall not sent: the camera is not answering";
+        return;
+    }
+    int currentPan = 0;
+    int currentTilt = 0;
+    viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
     QSettings settings;
     const int pan =
         settings.value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_pan")), currentPan)
@@ -401,7 +411,9 @@ void MainWindow::eptzPresetRecall(int index) {
             .toInt();
     if (pan != currentPan || tilt != currentTilt) {
         device->queueSet(visca_ept_position, pan, tilt);
-        emit sig_resync(ResyncEptz);
+        // Read back, the position could overtake the queued set and show the old place, from
+        // which the next stick move would then go on.
+        paneEptz->eptzPositionShow(pan, tilt);
     }
 }
 

@@ -124,12 +124,15 @@ QString KezStyle::styleSheetFromFile(const QString& path) {
     if (nul >= 0) {
         data.truncate(nul);
     }
-    QString text = QString::fromUtf8(data);
+    return tokensReplaced(QString::fromUtf8(data));
+}
+
+QString KezStyle::tokensReplaced(QString sheet) {
     for (const ColourToken& token : slateTokens) {
-        text.replace(
+        sheet.replace(
             QLatin1String(token.name),
             QStringLiteral("rgb(%1,%2,%3)").arg(token.red).arg(token.green).arg(token.blue),
             Qt::CaseSensitive);
     }
-    return text;
+    return sheet;
 }

@@ -27,6 +27,8 @@ public:
     // Reads a sheet (up to its first NUL byte) and replaces the colour tokens; empty when the
     // file cannot be read.
     static QString styleSheetFromFile(const QString& path);
+    // The sheet with the slate colour tokens replaced by their colours.
+    static QString tokensReplaced(QString sheet);
 
 private:
     int m_theme;

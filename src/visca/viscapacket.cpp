@@ -23,11 +23,13 @@ uint32_t fail(ViscaLink* link, ViscaFailure failure) {
     return 255;
 }
 
-// Every exchange starts with a send: stale input goes, and so does the last exchange's failure.
+// Every exchange starts with a send: stale input goes, and so does the last exchange's outcome
+// (its reply type tells a caller whether this exchange was acknowledged before it failed).
 void exchangeStart(ViscaLink* link) {
     portDropInput(link->handle);
     link->failure = ViscaFailureNone;
     link->errorCode = 0;
+    link->replyType = 0;
 }
 
 // Reads packets until one that is not an acknowledge; its type is left in replyType.

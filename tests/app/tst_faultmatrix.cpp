@@ -1,7 +1,10 @@
 // Each fault of a camera's line, met through the real window: how long the window stops serving
 // events, that the other camera and the settings are untouched, and that the camera works again
-// once the fault is gone. Each row logs its figures ("fault ...: longest stall N ms").
+// once the fault is gone. A camera that goes quiet costs the window one time-out at most; after
+// that the window neither waits for it nor sends it later what was asked meanwhile. Each row logs
+// its figures ("fault ...: longest stall N ms").
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -16,7 +19,11 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
+#include "panes/paneeptz.h"
+#include "presets/presetstore.h"
+#include "style/kezdoublespinbox.h"
 #include "vellcam-sim/simstate.h"
+#include "widgets/jogcontroller.h"
 #include "widgets/segmentslider.h"
 #include "windowrig.h"
 
@@ -60,7 +67,42 @@ std::map<int, int> cacheSnapshot(const DeviceInterface* device) {
     return values;
 }
 
-enum class Kind { Silent, HangUp, Garbage, Truncated, ErrorReplies, Restart, Replug, BadName };
+enum class Kind {
+    Silent,
+    HangUp,
+    Garbage,
+    Truncated,
+    ErrorReplies,
+    Restart,
+    Replug,
+    BadName,
+    SilentZoomDrive,
+    SilentGlobalRecall,
+    SilentEptzRecall,
+    SilentSliderDrag,
+    Standby,
+};
+
+// Faults during which the camera gives no answer at all, until the test ends them.
+bool quietKind(Kind kind) {
+    switch (kind) {
+        case Kind::Silent:
+        case Kind::Truncated:
+        case Kind::SilentZoomDrive:
+        case Kind::SilentGlobalRecall:
+        case Kind::SilentEptzRecall:
+        case Kind::SilentSliderDrag:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// An ePTZ position away from the frame's centre, in the camera's words, and another one.
+constexpr int eptPanA = 0x100;
+constexpr int eptTiltA = 0x40;
+constexpr int eptPanB = 0x20;
+constexpr int eptTiltB = 0x10;
 
 }  // namespace
 
@@ -76,11 +118,18 @@ private slots:
     void fault();
 
 private:
+    // What stands before the fault: a drive running, presets to recall.
+    void prepare(Kind kind);
     void faultApply(Kind kind);
     void faultClear(Kind kind);
     // A user's changes while the fault lasts: a switch sent at once, a slider through the queue.
     void userActs(Kind kind);
+    // Actions on a camera known to be quiet and on the other camera, which must all pass at once.
+    void actionsWhileQuiet();
+    // The quiet camera as the window shows it.
+    void quietShown();
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
+    DeviceInterface* faultyDevice() const { return rig->deviceSet()->slotDevice(0); }
     vellsim::SimCamera& faulty() { return rig->camera(0); }
     // Whether the faulty camera saw an open (its first packet is the address set).
     bool openSeen() {
@@ -100,10 +149,47 @@ void TestFaultMatrix::init() {
     QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
 }
 
+void TestFaultMatrix::prepare(Kind kind) {
+    DeviceInterface* device = faultyDevice();
+    switch (kind) {
+        case Kind::SilentZoomDrive:
+            QTest::mouseClick(pane()->findChild<QPushButton*>(QStringLiteral("teleButton")),
+                              Qt::LeftButton);
+            QTRY_COMPARE(faulty().value(vellsim::key::zoomDrive), 2);
+            break;
+        case Kind::SilentGlobalRecall:
+            // Five values that the replay has to send back, each a time-out on a quiet camera.
+            rig->window->globalPresetStore(0);
+            QCOMPARE(viscaSet(device, visca_iris_value, 0x05, -1), 0);
+            QCOMPARE(viscaSet(device, visca_gain, 0x03, -1), 0);
+            QCOMPARE(viscaSet(device, visca_wb, 1, -1), 0);
+            QCOMPARE(viscaSet(device, visca_backlight, 2, -1), 0);
+            QCOMPARE(viscaSet(device, visca_mute, 2, -1), 0);
+            break;
+        case Kind::SilentEptzRecall:
+            QCOMPARE(viscaSet(device, visca_ept_position, eptPanA, eptTiltA), 0);
+            // Stored before, so that storing asks for no name.
+            presetAvailableSet(Eptz, 0, true);
+            rig->window->eptzPresetStore(0);
+            QCOMPARE(viscaSet(device, visca_ept_position, eptPanB, eptTiltB), 0);
+            break;
+        default:
+            break;
+    }
+    rig->wireClear(0);
+}
+
 void TestFaultMatrix::faultApply(Kind kind) {
     switch (kind) {
         case Kind::Silent:
+        case Kind::SilentZoomDrive:
+        case Kind::SilentGlobalRecall:
+        case Kind::SilentEptzRecall:
+        case Kind::SilentSliderDrag:
             faulty().setSilent(true);
+            break;
+        case Kind::Standby:
+            QTest::mouseClick(rig->child<QPushButton>("powerButton"), Qt::LeftButton);
             break;
         case Kind::HangUp:
         case Kind::Replug:
@@ -133,7 +219,17 @@ void TestFaultMatrix::faultApply(Kind kind) {
 void TestFaultMatrix::faultClear(Kind kind) {
     switch (kind) {
         case Kind::Silent:
+        case Kind::SilentZoomDrive:
+        case Kind::SilentGlobalRecall:
+        case Kind::SilentEptzRecall:
+        case Kind::SilentSliderDrag:
+            // What the camera hears from now on is what the window sends once it answers again.
+            faulty().clearReceived();
             faulty().setSilent(false);
+            break;
+        case Kind::Standby:
+            QTest::mouseClick(rig->child<QPushButton>("powerButton"), Qt::LeftButton);
+            QTRY_COMPARE(faulty().value(vellsim::key::power), 2);
             break;
         case Kind::HangUp:
         case Kind::Replug: {
@@ -144,8 +240,11 @@ void TestFaultMatrix::faultClear(Kind kind) {
             QTRY_VERIFY_WITH_TIMEOUT(openSeen(), 10000);
             break;
         }
-        case Kind::Garbage:
         case Kind::Truncated:
+            faulty().clearReceived();
+            faulty().setFault(vellsim::Fault::None);
+            break;
+        case Kind::Garbage:
         case Kind::ErrorReplies:
             faulty().setFault(vellsim::Fault::None);
             break;
@@ -159,6 +258,30 @@ void TestFaultMatrix::faultClear(Kind kind) {
 }
 
 void TestFaultMatrix::userActs(Kind kind) {
+    switch (kind) {
+        case Kind::SilentGlobalRecall:
+            rig->window->globalPresetRecall(0);
+            break;
+        case Kind::SilentEptzRecall: {
+            rig->window->eptzPresetRecall(0);
+            // Shown from the preset at once, not read back from a camera that may not answer.
+            const QPoint shown =
+                rig->window->findChild<PaneEptz*>()->eptPositionToPixels(eptPanA, eptTiltA);
+            QCOMPARE(rig->child<KezDoubleSpinBox>("xSpinBox")->value(), double(shown.x()));
+            QCOMPARE(rig->child<KezDoubleSpinBox>("ySpinBox")->value(), double(shown.y()));
+            break;
+        }
+        case Kind::SilentSliderDrag: {
+            auto* slider = pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"));
+            for (int position = 1000; position <= 4000; position += 100) {
+                slider->setValue(position);
+                QTest::qWait(10);
+            }
+            break;
+        }
+        default:
+            break;
+    }
     QTest::mouseClick(pane()->findChild<QPushButton*>(QStringLiteral("focusAutoButton")),
                       Qt::LeftButton);
     pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"))->setValue(3000);
@@ -172,17 +295,47 @@ void TestFaultMatrix::userActs(Kind kind) {
 void TestFaultMatrix::fault_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("stallLimitMs");
-    // A read or set on the window's own thread waits out the link's 2.05 s time-out, also behind
-    // the worker's queued set holding the camera: the limits are those exchanges (the queued
-    // zoom, a switch and its read-back).
-    QTest::newRow("silent camera") << Kind::Silent << 3 * 2100;
+    // The first exchange that meets a quiet camera waits out the link's 2.05 s time-out (on the
+    // window's thread, or behind the worker that holds the camera); nothing waits after it.
+    const int oneTimeOut = 2050 + 450;
+    QTest::newRow("silent camera") << Kind::Silent << oneTimeOut;
     QTest::newRow("line hang-up") << Kind::HangUp << 1000;
     QTest::newRow("garbage replies") << Kind::Garbage << 1000;
-    QTest::newRow("truncated replies") << Kind::Truncated << 3 * 2100;
+    QTest::newRow("truncated replies") << Kind::Truncated << oneTimeOut;
     QTest::newRow("error replies") << Kind::ErrorReplies << 1000;
-    QTest::newRow("camera restart") << Kind::Restart << 3 * 2100;
+    QTest::newRow("camera restart") << Kind::Restart << oneTimeOut;
     QTest::newRow("unplug and replug") << Kind::Replug << 1000;
     QTest::newRow("name registers with foreign bytes") << Kind::BadName << 1000;
+    QTest::newRow("quiet during a zoom drive") << Kind::SilentZoomDrive << oneTimeOut;
+    QTest::newRow("quiet during a Global recall") << Kind::SilentGlobalRecall << oneTimeOut;
+    QTest::newRow("quiet during an ePTZ recall") << Kind::SilentEptzRecall << oneTimeOut;
+    QTest::newRow("quiet during a slider drag") << Kind::SilentSliderDrag << oneTimeOut;
+    QTest::newRow("standby") << Kind::Standby << 1000;
+}
+
+void TestFaultMatrix::quietShown() {
+    QPushButton* slot = rig->slotButton(1);
+    QVERIFY(slot->property("quiet").toBool());
+    QCOMPARE(slot->toolTip(), QStringLiteral("CamA is not answering"));
+    QVERIFY(!rig->slotButton(2)->property("quiet").toBool());
+    QCOMPARE(rig->label("zoomLabel")->text(), QStringLiteral("---"));
+    QCOMPARE(rig->label("formatLabel")->text(), QStringLiteral("---"));
+    QVERIFY(!rig->child<QWidget>("paneBox")->isEnabled());
+    QVERIFY(!rig->child<QPushButton>("presetButton1")->isEnabled());
+}
+
+void TestFaultMatrix::actionsWhileQuiet() {
+    userActs(Kind::Silent);
+    QTest::keyClick(rig->window.get(), Qt::Key_L);
+    rig->window->globalPresetRecall(0);
+    // The other camera answers at once.
+    QTest::mouseClick(rig->slotButton(2), Qt::LeftButton);
+    QTest::keyClick(rig->window.get(), Qt::Key_L);
+    QTRY_COMPARE_WITH_TIMEOUT(zoomDrives(rig->commands(1)).value(0), QStringLiteral("20"), 1000);
+    QTest::keyClick(rig->window.get(), Qt::Key_K);
+    QTRY_COMPARE(rig->camera(1).value(vellsim::key::zoomDrive), 0);
+    QTest::mouseClick(rig->slotButton(1), Qt::LeftButton);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
 }
 
 void TestFaultMatrix::fault() {
@@ -190,8 +343,12 @@ void TestFaultMatrix::fault() {
     QFETCH(int, stallLimitMs);
     DeviceInterface* other = rig->deviceSet()->slotDevice(1);
     QVERIFY(other);
-    const std::map<int, int> otherCache = cacheSnapshot(other);
-    const std::map<QString, QVariant> settings = settingsSnapshot();
+    prepare(kind);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    std::map<int, int> otherCache = cacheSnapshot(other);
+    std::map<QString, QVariant> settings = settingsSnapshot();
     rig->wireClear(1);
 
     qint64 stallMs = 0;
@@ -201,22 +358,58 @@ void TestFaultMatrix::fault() {
         userActs(kind);
         // The queued set meets the fault on the camera's own thread meanwhile.
         QTest::qWait(kind == Kind::Replug ? 1500 : 300);
+        if (quietKind(kind)) {
+            QVERIFY(waitUntil([this] { return !faultyDevice()->isAnswering(); }, 5000));
+        }
         stallMs = meter.longest();
     }
     QVERIFY2(stallMs <= stallLimitMs, qPrintable(QStringLiteral("%1 ms").arg(stallMs)));
     if (kind == Kind::BadName) {
         QCOMPARE(rig->slotButton(1)->text(), QStringLiteral("Cam ?"));
     }
+    if (kind == Kind::SilentZoomDrive) {
+        // The drive's state ends with the position reads that failed.
+        QTRY_VERIFY(!pane()->findChild<QPushButton*>(QStringLiteral("teleButton"))->isChecked());
+        QCOMPARE(pane()->findChild<JogController*>()->jogState(), 0);
+        QCOMPARE(faultyDevice()->zoomState, 0);
+    }
+    if (kind == Kind::Standby) {
+        QTRY_COMPARE(rig->label("formatLabel")->text(), QStringLiteral("Standby"));
+        QCOMPARE(rig->label("zoomLabel")->text(), QStringLiteral("---"));
+        QVERIFY(!rig->child<QWidget>("paneBox")->isEnabled());
+        QVERIFY(rig->child<QPushButton>("powerButton")->isEnabled());
+    }
+
+    qint64 quietStallMs = 0;
+    if (quietKind(kind)) {
+        QTRY_VERIFY(rig->slotButton(1)->property("quiet").toBool());
+        quietShown();
+        StallMeter meter;
+        actionsWhileQuiet();
+        quietStallMs = meter.longest();
+        QVERIFY2(quietStallMs <= 250, qPrintable(QStringLiteral("%1 ms").arg(quietStallMs)));
+        // Driving the other camera changed its cache and the selection's setting only.
+        otherCache = cacheSnapshot(other);
+        settings = settingsSnapshot();
+        rig->wireClear(1);
+    }
 
     faultClear(kind);
-    // Back in its slot unaided, where the line went away.
+    // Back in its slot unaided, where the line went away, answering and shown as such.
     QVERIFY(waitUntil(
         [this] {
             DeviceInterface* device = rig->deviceSet()->slotDevice(0);
-            return rig->connected() && device && device->isOpen() &&
-                   rig->deviceSet()->currentDevice() == device;
+            return rig->connected() && device && device->isOpen() && device->isAnswering() &&
+                   rig->deviceSet()->currentDevice() == device &&
+                   rig->child<QWidget>("paneBox")->isEnabled();
         },
         15000));
+    QTRY_VERIFY(!rig->slotButton(1)->property("quiet").toBool());
+    if (quietKind(kind)) {
+        // Its values read again and shown, and nothing asked for during the silence sent late.
+        QTRY_VERIFY(rig->label("zoomLabel")->text() != QStringLiteral("---"));
+        QVERIFY2(rig->commands(0).isEmpty(), qPrintable(rig->commands(0).join(", ")));
+    }
     pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"))->setValue(5000);
     QTRY_COMPARE_WITH_TIMEOUT(faulty().value(vellsim::key::zoom), 5000, 8000);
     int zoom = -1;
@@ -228,7 +421,8 @@ void TestFaultMatrix::fault() {
              QStringList());
     QCOMPARE(cacheSnapshot(rig->deviceSet()->slotDevice(1)), otherCache);
     QCOMPARE(settingsSnapshot(), settings);
-    qInfo("fault %s: longest stall %lld ms", QTest::currentDataTag(), stallMs);
+    qInfo("fault %s: longest stall %lld ms, then %lld ms while known quiet",
+          QTest::currentDataTag(), stallMs, quietStallMs);
 }
 
 QTEST_MAIN(TestFaultMatrix)

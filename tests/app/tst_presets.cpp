@@ -17,7 +17,9 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
+#include "panes/paneeptz.h"
 #include "presets/presetstore.h"
+#include "style/kezdoublespinbox.h"
 #include "vellcam-sim/simstate.h"
 #include "windowrig.h"
 
@@ -322,16 +324,21 @@ void TestPresets::eptzStoreAndRecall() {
     QVERIFY(presetButton(5)->isChecked());
     QCOMPARE(resyncs.count(), 0);
     QTest::mouseClick(presetButton(3), Qt::LeftButton);
-    QCOMPARE(resyncs.count(), 1);
-    QCOMPARE(resyncs.at(0).at(0).value<ResyncType>(), ResyncEptz);
+    // The pane shows the preset's position as sent; a read-back could overtake the queued set.
+    auto* pane = window()->findChild<PaneEptz*>();
+    const QPoint shown = pane->eptPositionToPixels(-16, 300);
+    QCOMPARE(pane->findChild<KezDoubleSpinBox*>(QStringLiteral("xSpinBox"))->value(),
+             double(shown.x()));
+    QCOMPARE(pane->findChild<KezDoubleSpinBox*>(QStringLiteral("ySpinBox"))->value(),
+             double(shown.y()));
     QTRY_COMPARE(rig->commands(), QStringList({"7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C"}));
     QCOMPARE(rig->camera(0).value(key::eptPan), -16);
 
-    // Already there: nothing is sent and the pane is left alone.
+    // Already there: nothing is sent.
     rig->wireClear();
     QTest::mouseClick(presetButton(3), Qt::LeftButton);
-    QCOMPARE(resyncs.count(), 1);
     QCOMPARE(rig->commands(), QStringList());
+    QCOMPARE(resyncs.count(), 0);
 }
 
 void TestPresets::withoutCameraNothingIsStored() {

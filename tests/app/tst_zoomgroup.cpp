@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
@@ -27,6 +28,8 @@ private slots:
     void controllerAxisSteps();
     void sliderMoveStopsDriveAndSendsPosition();
     void hiddenPaneDoesNotPoll();
+    void driveEndsWhenTheCameraEndsIt_data();
+    void driveEndsWhenTheCameraEndsIt();
 
 private:
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
@@ -37,6 +40,11 @@ private:
         return pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"));
     }
     DeviceInterface* device() const { return rig->deviceSet()->currentDevice(); }
+    int cachedZoom() const {
+        int zoom = 0;
+        device()->valueCached(visca_zoom_value, zoom);
+        return zoom;
+    }
 };
 
 void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
@@ -205,3 +213,48 @@ void TestZoomGroup::hiddenPaneDoesNotPoll() {
 
 QTEST_MAIN(TestZoomGroup)
 #include "tst_zoomgroup.moc"
+
+// A drive that the camera ended without the zoom group (told to recall, initialise its lens or go
+// to a position, or refusing the drive) ends in the window too: buttons, jog strip, the position
+// polls and the refusal of focus changes.
+void TestZoomGroup::driveEndsWhenTheCameraEndsIt_data() {
+    QTest::addColumn<QString>("told");
+    QTest::newRow("memory recall") << "memory recall";
+    QTest::newRow("lens initialisation") << "lens initialisation";
+    QTest::newRow("Global recall setting the zoom") << "Global recall";
+    QTest::newRow("refused drive") << "refused";
+}
+
+void TestZoomGroup::driveEndsWhenTheCameraEndsIt() {
+    QFETCH(QString, told);
+    QVERIFY(rig->cameraStart());
+    vellsim::SimCamera& camera = rig->camera(0);
+    if (told == QLatin1String("Global recall")) {
+        QCOMPARE(viscaSet(device(), visca_zoom_value, 1000, -1), 0);
+        rig->window->globalPresetStore(0);
+    }
+    if (told == QLatin1String("refused")) {
+        camera.setFault(vellsim::Fault::Error);
+    }
+    QTest::mouseClick(button("teleButton"), Qt::LeftButton);
+    QVERIFY(button("teleButton")->isChecked());
+    if (told == QLatin1String("memory recall")) {
+        rig->window->cameraPresetRecall(2);
+    } else if (told == QLatin1String("lens initialisation")) {
+        device()->queueSet(visca_lens_init, 0, -1);
+    } else if (told == QLatin1String("Global recall")) {
+        // Once the window has seen the lens leave the stored position.
+        QTRY_VERIFY(rig->camera(0).value(vellsim::key::zoom) > 1000);
+        QTRY_VERIFY(cachedZoom() > 1000);
+        rig->window->globalPresetRecall(0);
+    }
+    QVERIFY(rig->waitConnected());
+    camera.setFault(vellsim::Fault::None);
+
+    QTRY_VERIFY(!button("teleButton")->isChecked());
+    QCOMPARE(pane()->findChild<JogController*>()->jogState(), 0);
+    QCOMPARE(device()->zoomState, 0);
+    rig->wireClear();
+    pane()->findChild<SegmentSlider*>(QStringLiteral("focusSlider"))->setValue(100);
+    QTRY_COMPARE(commandsOf(rig->commands(), QStringLiteral("04 48 ")).size(), 1);
+}

@@ -103,7 +103,10 @@ void TestViscaExchange::replyWait_data() {
         << "90 20 FF" << 255u << 0x20 << int(ViscaFailureBadReply) << 0;
     QTest::newRow("bare terminator carries no type")
         << "FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
-    QTest::newRow("no answer") << "" << 255u << 0x50 << int(ViscaFailureNoAnswer) << 0;
+    // No type of the exchange before may stick either: the device tells a quiet camera by it.
+    QTest::newRow("no answer") << "" << 255u << 0 << int(ViscaFailureNoAnswer) << 0;
+    QTest::newRow("acknowledge, then no answer")
+        << "90 41 FF" << 255u << 0x40 << int(ViscaFailureNoAnswer) << 0;
 }
 
 void TestViscaExchange::replyWait() {
