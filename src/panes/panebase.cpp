@@ -203,7 +203,8 @@ void PaneBase::zoomModeApply(int dzoom) {
 }
 
 int PaneBase::zoomPositionRefresh(bool useCache) {
-    const int position = cameraValue(visca_zoom_value, zoomCentre, useCache);
+    // A camera that does not answer leaves the last position shown, not an invented one.
+    const int position = cameraValue(visca_zoom_value, zoomSlider->value(), useCache);
     const QSignalBlocker blocker(zoomSlider);
     zoomSlider->setValue(position);
     return position;
