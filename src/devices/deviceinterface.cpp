@@ -154,18 +154,17 @@ void DeviceInterface::answeringLost() {
 }
 
 bool DeviceInterface::probe() {
+    // A camera answers an inquiry within milliseconds; the full read time-out would hold the
+    // device for two seconds at every probe and slow its return.
+    constexpr uint32_t probeByteTimeoutMs = 300;
     // A camera that comes back may first answer what it was sent while it stalled; once those
     // late replies are past (each exchange drops what came before it), a second answer is its own.
-    constexpr int settleMicroseconds = 250000;
+    constexpr int settleMicroseconds = 150000;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0)
             microSleep(settleMicroseconds);
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-        if (!isOpen() || m_answering)
-            return false;
-        int32_t power = 0;
-        int32_t unused = 0;
-        if (runInquiry(&m_link, &m_camera, visca_power, &power, &unused) != 0)
+        if (!isOpen() || m_answering || linkProbe(&m_link, &m_camera, probeByteTimeoutMs) != 0)
             return false;
     }
     m_rereading = true;

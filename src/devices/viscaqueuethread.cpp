@@ -8,7 +8,7 @@
 #include <chrono>
 
 namespace {
-// How long a quiet camera rests between two probes.
+// From one probe of a quiet camera to the next.
 constexpr std::chrono::seconds probeInterval{1};
 }  // namespace
 
@@ -60,12 +60,12 @@ void ViscaQueueThread::run() {
             lock.lock();
         }
         if (quiet && !m_stop && std::chrono::steady_clock::now() >= nextProbe) {
+            nextProbe = std::chrono::steady_clock::now() + probeInterval;
             lock.unlock();
             const bool answered = device->probe();
             lock.lock();
             if (answered)
                 reread(lock);
-            nextProbe = std::chrono::steady_clock::now() + probeInterval;
         }
     }
 }

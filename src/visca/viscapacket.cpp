@@ -110,8 +110,16 @@ uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
 }
 
 uint32_t packetRead(ViscaLink* link) {
+    return packetReadWithin(link, 0);
+}
+
+uint32_t packetReadWithin(ViscaLink* link, uint32_t byteTimeoutMs) {
     for (int32_t position = 0; position < kInputSize; ++position) {
-        if (portRead(link->handle, &link->input[position]) != 0) {
+        uint8_t* byte = &link->input[position];
+        const uint32_t read = byteTimeoutMs == 0
+                                  ? portRead(link->handle, byte)
+                                  : portReadWithin(link->handle, byte, byteTimeoutMs);
+        if (read != 0) {
             return fail(link, ViscaFailureNoAnswer);
         }
         if (link->input[position] == kTerminator) {
@@ -191,6 +199,20 @@ uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
     camera->romVersion = in[6] * 256u + in[7];
     camera->sockets = in[8];
     return 0;
+}
+
+uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t byteTimeoutMs) {
+    // The power inquiry: short both ways, and every camera answers it, on or in standby.
+    ViscaPacket packet{
+        {static_cast<uint8_t>(0x80 | camera->address), 0x09, 0x04, 0x00, kTerminator}, 5};
+    if (packetWrite(link, &packet) != 0 || packetReadWithin(link, byteTimeoutMs) != 0) {
+        return 255;
+    }
+    // An error reply is an answer too: the camera is there.
+    link->replyType = typeOfInput(link);
+    return link->replyType == ViscaReplyCompletion || link->replyType == ViscaReplyError
+               ? 0
+               : fail(link, ViscaFailureBadReply);
 }
 
 bool linkStart(ViscaLink* link, ViscaCamera* camera, const char* path) {

@@ -62,6 +62,8 @@ uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* pac
 uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet);
 // Reads one packet, terminator included, into link->input.
 uint32_t packetRead(ViscaLink* link);
+// packetRead with a time-out of its own for each byte; 0 means the port's own.
+uint32_t packetReadWithin(ViscaLink* link, uint32_t byteTimeoutMs);
 // Reads packets, skipping acknowledges, until a completion, error or address reply ends the
 // exchange; link->replyType tells which one it was.
 uint32_t replyWait(ViscaLink* link);
@@ -73,6 +75,10 @@ uint32_t addressSet(ViscaLink* link, int32_t* cameraCount);
 uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera);
 // Fills vendor, model, romVersion and sockets.
 uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera);
+
+// Whether the camera answers at all: one power inquiry, its reply awaited for byteTimeoutMs per
+// byte rather than the full read time-out. 0 when a completion or an error reply came.
+uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t byteTimeoutMs);
 
 // Opens the port and runs the start-up handshake (address set, interface clear, camera
 // information). On false the port is closed again and the reason is logged.

@@ -329,9 +329,12 @@ void TestFaultMatrix::actionsWhileQuiet() {
     QTest::keyClick(rig->window.get(), Qt::Key_L);
     rig->window->globalPresetRecall(0);
     // The other camera answers at once.
+    QElapsedTimer sinceSwitch;
+    sinceSwitch.start();
     QTest::mouseClick(rig->slotButton(2), Qt::LeftButton);
     QTest::keyClick(rig->window.get(), Qt::Key_L);
     QTRY_COMPARE_WITH_TIMEOUT(zoomDrives(rig->commands(1)).value(0), QStringLiteral("20"), 1000);
+    qInfo("the other camera had its drive %lld ms after the switch", sinceSwitch.elapsed());
     QTest::keyClick(rig->window.get(), Qt::Key_K);
     QTRY_COMPARE(rig->camera(1).value(vellsim::key::zoomDrive), 0);
     QTest::mouseClick(rig->slotButton(1), Qt::LeftButton);
@@ -394,6 +397,8 @@ void TestFaultMatrix::fault() {
         rig->wireClear(1);
     }
 
+    QElapsedTimer sinceClear;
+    sinceClear.start();
     faultClear(kind);
     // Back in its slot unaided, where the line went away, answering and shown as such.
     QVERIFY(waitUntil(
@@ -408,6 +413,8 @@ void TestFaultMatrix::fault() {
     if (quietKind(kind)) {
         // Its values read again and shown, and nothing asked for during the silence sent late.
         QTRY_VERIFY(rig->label("zoomLabel")->text() != QStringLiteral("---"));
+        qInfo("fault %s: back and shown %lld ms after it answered again", QTest::currentDataTag(),
+              sinceClear.elapsed());
         QVERIFY2(rig->commands(0).isEmpty(), qPrintable(rig->commands(0).join(", ")));
     }
     pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"))->setValue(5000);

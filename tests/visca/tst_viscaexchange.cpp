@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "linkfixture.h"
@@ -25,6 +26,8 @@ private slots:
     void linkStart_data();
     void linkStart();
     void linkStartWithoutPort();
+    void linkProbe_data();
+    void linkProbe();
 
 private:
     std::unique_ptr<LinkFixture> m_fixture;
@@ -221,6 +224,28 @@ void TestViscaExchange::cameraInfo() {
         QCOMPARE(camera.romVersion, 0x0510u);
         QCOMPARE(camera.sockets, 2u);
     }
+}
+
+void TestViscaExchange::linkProbe_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<uint32_t>("result");
+    QTest::newRow("standby answered") << "90 50 03 FF" << 0u;
+    QTest::newRow("error reply is an answer too") << "90 60 02 FF" << 0u;
+    QTest::newRow("no answer") << "" << 255u;
+    QTest::newRow("no terminator") << "90 50 03" << 255u;
+    QTest::newRow("acknowledge only") << "90 41 FF" << 255u;
+}
+
+// The probe of a quiet camera gives up within its own short wait, not the full read time-out.
+void TestViscaExchange::linkProbe() {
+    QFETCH(QString, reply);
+    QFETCH(uint32_t, result);
+    m_fixture->script({reply});
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::linkProbe(&m_fixture->link, &m_fixture->camera, 100), result);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_fixture->takeReceived(), QStringList{"81 09 04 00 FF"});
 }
 
 void TestViscaExchange::linkStart_data() {
