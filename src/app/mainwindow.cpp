@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 
 #include "app/usbnotifier.h"
@@ -116,6 +117,7 @@ void MainWindow::widgetsBuild() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &MainWindow::customContextMenuRequested, this,
             &MainWindow::slot_contextMainWindow);
+    connect(new QShortcut(quitKey, this), &QShortcut::activated, this, &MainWindow::slot_quit);
     setObjectName(QStringLiteral("MainWindow"));
     resize(windowWidth, windowHeight);
     setFixedSize(windowWidth, windowHeight);
@@ -127,6 +129,8 @@ void MainWindow::widgetsBuild() {
     powerButton = flatCheckableButton(this, QStringLiteral("powerButton"));
     powerButton->setGeometry(725, 10, 26, 28);
     powerButton->setStyleSheet(powerSheet);
+    powerButton->setToolTip(
+        QStringLiteral("Camera power: switch the camera on, or put it in standby"));
 
     heroLabel = pictureLabel(this, {68, 80, 625, 412}, QStringLiteral(":/media/vellcam_hero.png"));
     heroLabel->setObjectName(QStringLiteral("heroLabel"));
