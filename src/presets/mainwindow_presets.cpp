@@ -473,11 +473,13 @@ void MainWindow::presetExport(const QString& path) {
     QString problem;
     if (!presetFileExport(path, &problem)) {
         qCWarning(lcApp).noquote() << problem;
-        QMessageBox::warning(
-            this, exportTitle,
-            QStringLiteral("The presets were not saved to %1; a file already there "
-                           "is unchanged.\n\n%2")
-                .arg(QDir::toNativeSeparators(path), problem));
+        // Only a file that is there can be said to be kept.
+        const QString kept = QFileInfo::exists(path)
+                                 ? QStringLiteral("; a file already there is unchanged")
+                                 : QString();
+        QMessageBox::warning(this, exportTitle,
+                             QStringLiteral("The presets were not saved to %1%2.\n\n%3")
+                                 .arg(QDir::toNativeSeparators(path), kept, problem));
         return;
     }
     QMessageBox::information(this, exportTitle,

@@ -622,10 +622,9 @@ void TestPresets::importAndExportSayWhatHappened_data() {
         << "The presets were not saved to %1; a file already there is "
         << "Couldn't open save file.";
     // The folder is never created.
-    QTest::newRow("export into a missing folder")
-        << true << "missing/new.vell"
-        << "The presets were not saved to %1; a file already there "
-        << "The folder %1/missing does not exist.";
+    QTest::newRow("export into a missing folder") << true << "missing/new.vell"
+                                                  << "The presets were not saved to %1.\n\n"
+                                                  << "The folder %1/missing does not exist.";
     QTest::newRow("import") << false << "show.vell"
                             << "Imported 1 preset (0 ePTZ, 1 Global) from %1."
                             << "";
