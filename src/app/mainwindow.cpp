@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
@@ -120,6 +121,7 @@ void MainWindow::widgetsBuild() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &MainWindow::customContextMenuRequested, this,
             &MainWindow::slot_contextMainWindow);
+    connect(new QShortcut(quitKey, this), &QShortcut::activated, this, &MainWindow::slot_quit);
     setObjectName(QStringLiteral("MainWindow"));
     resize(windowWidth, windowHeight);
     setFixedSize(windowWidth, windowHeight);
@@ -131,6 +133,8 @@ void MainWindow::widgetsBuild() {
     powerButton = flatCheckableButton(this, QStringLiteral("powerButton"));
     powerButton->setGeometry(725, 10, 26, 28);
     powerButton->setStyleSheet(powerSheet);
+    powerButton->setToolTip(
+        QStringLiteral("Camera power: switch the camera on, or put it in standby"));
 
     heroLabel = pictureLabel(this, {68, 80, 625, 412}, QStringLiteral(":/media/vellcam_hero.png"));
     heroLabel->setObjectName(QStringLiteral("heroLabel"));

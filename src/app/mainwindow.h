@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QList>
 
 #include "panes/panebase.h"
@@ -19,6 +20,9 @@ class QThread;
 class QTimer;
 class ScanProgressDialog;
 class UsbNotifier;
+
+// Quits the program everywhere, whatever key bindings the desktop has.
+inline const QKeySequence quitKey{Qt::CTRL | Qt::Key_Q};
 
 // The program's only top-level window: camera slots, panes, status line, and the timers that keep
 // them in line with the cameras.
@@ -97,6 +101,8 @@ public slots:
     void slot_joystickS(double s, bool on, bool changed);
     void slot_joystickXY(double x, double y, bool on, bool changed);
     void slot_joystickZ(double z, bool on, bool changed);
+    // Ends the program as closing the window does: geometry stored, then ports closed.
+    void slot_quit();
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;
@@ -119,6 +125,16 @@ private:
     int presetButtonIndex(const QObject* object) const;
     void presetClear(int index);
     void presetFileRemember(const QString& path);
+    // The file the dialogs offer: the last one used, or "presets.vell", in presetExportDir().
+    QString presetProposedPath() const;
+    // Questions before an action that changes a live camera; true only when the user goes ahead
+    // and the camera asked about is still the selected one.
+    bool cameraActionConfirmed(const QString& title, const QString& question,
+                               const QString& consequence, const QString& goAhead);
+    bool setDefaultConfirmed();
+    bool factoryDefaultConfirmed();
+    // Puts the power button back on when the user keeps the camera on.
+    bool standbyConfirmed();
     void controlStart();
     void controlStop();
     PaneBase* zoomTargetPane() const;

@@ -50,6 +50,7 @@ enum MenuEntry {
     MenuRecallDefault = 5,
     MenuFactoryDefault = 8,
     MenuAbout = 9,
+    MenuQuit = 10,
 };
 
 }  // namespace
@@ -179,6 +180,8 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addItem(QStringLiteral("KEZ Factory Default"), MenuFactoryDefault);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("About..."), MenuAbout);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
 
     const QAction* chosen = menu.exec(mapToGlobal(pt) - QPoint(10, 10));
@@ -206,18 +209,25 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             QTimer::singleShot(3000, this, &MainWindow::slot_uiSyncTimer);
             break;
         case MenuSetDefault:
-            device->queueSet(visca_mem_set, defaultMemory, -1);
+            if (setDefaultConfirmed()) {
+                device->queueSet(visca_mem_set, defaultMemory, -1);
+            }
             break;
         case MenuRecallDefault:
             cameraPresetRecall(defaultMemory);
             break;
         case MenuFactoryDefault:
-            factoryDefaultPending = true;
-            viscaSet(device, visca_mem_reset, defaultMemory, -1);
-            cameraPresetRecall(defaultMemory);
+            if (factoryDefaultConfirmed()) {
+                factoryDefaultPending = true;
+                viscaSet(device, visca_mem_reset, defaultMemory, -1);
+                cameraPresetRecall(defaultMemory);
+            }
             break;
         case MenuAbout:
             showStatusDialog(3);
+            break;
+        case MenuQuit:
+            slot_quit();
             break;
         default:
             break;

@@ -168,6 +168,9 @@ void MainWindow::slot_uiSyncTimer() {
 }
 
 void MainWindow::slot_power(bool on) {
+    if (!on && !standbyConfirmed()) {
+        return;
+    }
     viscaSet(deviceSet->currentDevice(), visca_power, on ? 2 : 3, -1);
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);

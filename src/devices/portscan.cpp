@@ -1,9 +1,13 @@
 #include "devices/portscan.h"
 
 #include "devices/devicelog.h"
+#include "visca/portlock.h"
 #include "visca/serialport.h"
 #include "visca/viscapacket.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSettings>
 
@@ -20,6 +24,44 @@ constexpr quint16 ftdiProduct = 0x6001;
 // Set when the program is built for a known receiver; the settings can still name another.
 constexpr int builtInReceiverVendor = VELL_RECEIVER_VENDOR_ID;
 constexpr int builtInReceiverProduct = VELL_RECEIVER_PRODUCT_ID;
+
+// The process that has the device open: the one its lock file names, else the first process of
+// ours with a descriptor on it (other users' descriptors are hidden from us).
+qint64 portHolderPid(const QString& path) {
+    if (const int32_t locked = portLockHolder(path.toLocal8Bit().constData())) {
+        return locked;
+    }
+    const QString device = QFileInfo(path).canonicalFilePath();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& process : processes) {
+        bool number = false;
+        const qint64 pid = process.toLongLong(&number);
+        if (!number) {
+            continue;
+        }
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
+        const QStringList entries = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& fd : entries) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == device) {
+                return pid;
+            }
+        }
+    }
+    return 0;
+}
+
+QString portHolderText(const QString& path) {
+    const qint64 pid = portHolderPid(path);
+    if (pid == 0) {
+        return QString();
+    }
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString name = comm.open(QIODevice::ReadOnly)
+                             ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                             : QString();
+    return name.isEmpty() ? QStringLiteral(": PID %1").arg(pid)
+                          : QStringLiteral(": PID %1 (%2)").arg(pid).arg(name);
+}
 
 PortList extraPorts() {
     PortList ports;
@@ -142,7 +184,7 @@ QString portOpenProblem(const QString& path) {
             return QStringLiteral("does not exist");
         case EWOULDBLOCK:
         case EBUSY:
-            return QStringLiteral("is in use by another program");
+            return QStringLiteral("is in use by another program") + portHolderText(path);
         case EACCES:
         case EPERM:
             return QStringLiteral(

@@ -30,7 +30,11 @@ constexpr int maxNameLength = 64;
 const QString typeSelectedKey = QStringLiteral("prefs/presetType_selected");
 const QString indexSelectedKey = QStringLiteral("prefs/presetIndex_selected");
 const QString exportDirKey = QStringLiteral("prefs/last_export_dir");
-const QString fileFilter = QStringLiteral("XML files (*.vell)");
+// The files are JSON; the extension stays so that files already saved still match.
+const QString fileFilter = QStringLiteral("Preset files (*.vell)");
+const QString proposedName = QStringLiteral("presets.vell");
+const QString importTitle = QStringLiteral("Import Presets");
+const QString exportTitle = QStringLiteral("Export Presets");
 const QString untitled = QStringLiteral("untitled");
 const QString darkText = QStringLiteral("color:rgb(0,0,0)");
 const QString lightText = QStringLiteral("color:rgb(210,210,210)");
@@ -425,6 +429,12 @@ QString MainWindow::presetExportDir() const {
     return QDir(dir).absolutePath();
 }
 
+QString MainWindow::presetProposedPath() const {
+    const QString last = QSettings().value(QStringLiteral("prefs/last_export_file")).toString();
+    const QString name = last.isEmpty() ? proposedName : QFileInfo(last).fileName();
+    return QDir(presetExportDir()).filePath(name);
+}
+
 void MainWindow::presetFileRemember(const QString& path) {
     const QFileInfo info(path);
     QSettings settings;
@@ -433,8 +443,10 @@ void MainWindow::presetFileRemember(const QString& path) {
 }
 
 void MainWindow::slot_presetFileRead() {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Preset File"),
-                                                      presetExportDir(), fileFilter);
+    const QString last = presetProposedPath();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Preset File"),
+        QFileInfo::exists(last) ? last : presetExportDir(), fileFilter);
     if (path.isEmpty()) {
         return;
     }
@@ -444,7 +456,7 @@ void MainWindow::slot_presetFileRead() {
 
 void MainWindow::slot_presetFileWrite() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Preset File"),
-                                                      presetExportDir(), fileFilter);
+                                                      presetProposedPath(), fileFilter);
     if (path.isEmpty()) {
         return;
     }
@@ -456,22 +468,35 @@ void MainWindow::presetImport(const QString& path) {
     QString problem;
     if (!presetFileImport(path, &problem)) {
         qCWarning(lcApp).noquote() << problem;
+        QMessageBox::warning(this, importTitle,
+                             QStringLiteral("The presets were not imported from %1; the stored "
+                                            "presets are unchanged.\n\n%2")
+                                 .arg(QDir::toNativeSeparators(path), problem));
         return;
     }
     presetRefreshAll();
     QSettings().sync();
+    QMessageBox::information(this, importTitle,
+                             QStringLiteral("Imported %1 from %2.")
+                                 .arg(presetStoredText(), QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::presetExport(const QString& path) {
     QString problem;
     if (!presetFileExport(path, &problem)) {
         qCWarning(lcApp).noquote() << problem;
-        QMessageBox::warning(
-            this, QApplication::applicationName(),
-            QStringLiteral("The presets were not saved to %1; a file already there "
-                           "is unchanged.\n\n%2")
-                .arg(QDir::toNativeSeparators(path), problem));
+        // Only a file that is there can be said to be kept.
+        const QString kept = QFileInfo::exists(path)
+                                 ? QStringLiteral("; a file already there is unchanged")
+                                 : QString();
+        QMessageBox::warning(this, exportTitle,
+                             QStringLiteral("The presets were not saved to %1%2.\n\n%3")
+                                 .arg(QDir::toNativeSeparators(path), kept, problem));
+        return;
     }
+    QMessageBox::information(this, exportTitle,
+                             QStringLiteral("Exported %1 to %2.")
+                                 .arg(presetStoredText(), QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::presetClearAll() {

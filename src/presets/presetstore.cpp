@@ -1,6 +1,5 @@
 #include "presets/presetstore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -105,6 +104,18 @@ void presetAvailableSet(int type, int index, bool available) {
     QSettings().setValue(presetKey(type, index, availableField), available ? 1 : 0);
 }
 
+QString presetStoredText() {
+    int counts[2] = {0, 0};
+    for (int type : {Eptz, Global}) {
+        for (int n = 0; n < presetCount; ++n) {
+            counts[type] += presetAvailable(type, n) ? 1 : 0;
+        }
+    }
+    const int total = counts[Eptz] + counts[Global];
+    return (total == 1 ? QStringLiteral("1 preset") : QStringLiteral("%1 presets").arg(total)) +
+           QStringLiteral(" (%1 ePTZ, %2 Global)").arg(counts[Eptz]).arg(counts[Global]);
+}
+
 const QVector<int>& globalPresetMessages() {
     static const QVector<int> messages = [] {
         QVector<int> ids;
@@ -167,6 +178,10 @@ void presetsFromJson(const QJsonObject& object) {
     settings.sync();
 }
 
+bool presetExportFolderExists(const QString& path) {
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
 bool presetFileImport(const QString& path, QString* problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -199,9 +214,11 @@ bool presetBytesImport(const QByteArray& bytes, const QString& path, QString* pr
 }
 
 bool presetFileExport(const QString& path, QString* problem) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        return refuse(problem, QStringLiteral("Couldn't create the folder %1.").arg(folder));
+    // A mistyped folder would otherwise appear, and the file with it, where no one looks.
+    if (!presetExportFolderExists(path)) {
+        return refuse(
+            problem,
+            QStringLiteral("The folder %1 does not exist.").arg(QFileInfo(path).absolutePath()));
     }
     QSaveFile file(path);
     // Buffered, a short write on a full disk goes unnoticed and commit() still succeeds.

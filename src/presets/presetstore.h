@@ -21,6 +21,8 @@ QString presetTypeName(int type);
 QString presetKey(int type, int index, const QString& field);
 bool presetAvailable(int type, int index);
 void presetAvailableSet(int type, int index, bool available);
+// How many ePTZ and Global presets the store holds, as a text: "3 presets (1 ePTZ, 2 Global)".
+QString presetStoredText();
 // The camera messages a Global preset holds, in ascending identifier order (also the replay's).
 const QVector<int>& globalPresetMessages();
 
@@ -34,5 +36,8 @@ bool presetFileImport(const QString& path, QString* problem);
 // The same for a file's bytes already read; path names the file in the reasons.
 bool presetBytesImport(const QByteArray& bytes, const QString& path, QString* problem);
 // Writes every ePTZ and Global preset to the file; an existing file is replaced only once the new
-// one is complete. False, with the reason in problem, when any step fails.
+// one is complete, and a missing folder is an error, never created. False, with the reason in
+// problem, when any step fails.
 bool presetFileExport(const QString& path, QString* problem);
+// False when the folder an export to this path would write into does not exist.
+bool presetExportFolderExists(const QString& path);

@@ -157,6 +157,15 @@ uint32_t portLockTake(const char* devicePath, int32_t* holder) {
     return 255;
 }
 
+int32_t portLockHolder(const char* devicePath) {
+    char lockPath[PATH_MAX];
+    if (!lockPathOf(devicePath, lockPath, sizeof lockPath)) {
+        return 0;
+    }
+    const pid_t pid = lockHolder(lockPath);
+    return pid > 0 && alive(pid) ? static_cast<int32_t>(pid) : 0;
+}
+
 void portLockRelease(const char* devicePath) {
     char lockPath[PATH_MAX];
     if (lockPathOf(devicePath, lockPath, sizeof lockPath) && lockHolder(lockPath) == getpid()) {

@@ -15,5 +15,8 @@
 // the lock file names none. A lock left by a process that is gone is removed and taken.
 uint32_t portLockTake(const char* devicePath, int32_t* holder);
 
+// The PID of the live process whose lock file holds the port, or 0 when none does.
+int32_t portLockHolder(const char* devicePath);
+
 // Removes the port's lock file if this process holds it.
 void portLockRelease(const char* devicePath);

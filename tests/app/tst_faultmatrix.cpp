@@ -5,6 +5,7 @@
 // its figures ("fault ...: longest stall N ms").
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -188,9 +189,18 @@ void TestFaultMatrix::faultApply(Kind kind) {
         case Kind::SilentSliderDrag:
             faulty().setSilent(true);
             break;
-        case Kind::Standby:
+        case Kind::Standby: {
+            const auto confirm = messageBoxAnswer([](QMessageBox* box) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == QStringLiteral("Standby")) {
+                        button->click();
+                    }
+                }
+            });
             QTest::mouseClick(rig->child<QPushButton>("powerButton"), Qt::LeftButton);
+            QTRY_COMPARE(faulty().value(vellsim::key::power), 3);
             break;
+        }
         case Kind::HangUp:
         case Kind::Replug:
             faulty().unplug();

@@ -381,9 +381,20 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
         return std::count(packets.begin(), packets.end(), powerInquiry);
     };
 
+    // Standby asks first; switching on never does.
+    QString asked;
+    const auto driver = messageBoxAnswer([&](QMessageBox* box) {
+        asked = box->windowTitle();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Standby")) {
+                button->click();
+            }
+        }
+    });
     QElapsedTimer sinceClick;
     sinceClick.start();
     power->click();
+    QCOMPARE(asked, on ? QString() : QStringLiteral("Camera Standby"));
     QCOMPARE(power->isChecked(), on);
     QCOMPARE(rig->camera(0).value(vellsim::key::power), on ? 2 : 3);
     // Switching on reads the camera back once, two seconds later; switching off never does.

@@ -116,7 +116,8 @@ private slots:
     void digitKeysRecall();
     void digitsInSpinBoxRecallNothing();
     void fileDialogsRememberTheFolder();
-    void failedExportWarnsAndKeepsTheFile();
+    void importAndExportSayWhatHappened_data();
+    void importAndExportSayWhatHappened();
     void windowAndCliShareTheFiles();
 
 private:
@@ -576,13 +577,20 @@ void TestPresets::fileDialogsRememberTheFolder() {
     QCOMPARE(window()->presetExportDir(),
              QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
     QString seen;
-    onModal<QFileDialog>([&seen, path](QFileDialog* dialog) {
-        seen = dialog->windowTitle() + '|' + dialog->nameFilters().join(';');
+    auto proposed = [](QFileDialog* dialog) {
+        return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    };
+    onModal<QFileDialog>([&seen, path, proposed](QFileDialog* dialog) {
+        seen =
+            dialog->windowTitle() + '|' + dialog->nameFilters().join(';') + '|' + proposed(dialog);
         fileDialogAnswer(dialog, path);
+        messageBoxAnswer("OK");
     });
     typeMenuRun(4);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 15000);
-    QCOMPARE(seen, QStringLiteral("Save Preset File|XML files (*.vell)"));
+    QCOMPARE(seen, QStringLiteral("Save Preset File|Preset files (*.vell)|presets.vell"));
+    QTRY_COMPARE(messageBoxText,
+                 QStringLiteral("Exported 1 preset (1 ePTZ, 0 Global) to %1.").arg(path));
     QCOMPARE(QSettings().value("prefs/last_export_dir").toString(), dir.path());
     QCOMPARE(QSettings().value("prefs/last_export_file").toString(), path);
 
@@ -590,35 +598,99 @@ void TestPresets::fileDialogsRememberTheFolder() {
     QSettings().setValue("Eptz1_preset_available", 0);
     window()->presetRefreshAll();
     seen.clear();
-    onModal<QFileDialog>([&seen, path](QFileDialog* dialog) {
-        seen = dialog->windowTitle() + '|' + dialog->directory().absolutePath();
+    messageBoxText.clear();
+    // Both dialogs then offer the file used last.
+    onModal<QFileDialog>([&seen, path, proposed](QFileDialog* dialog) {
+        seen = dialog->windowTitle() + '|' + dialog->directory().absolutePath() + '|' +
+               proposed(dialog);
         fileDialogAnswer(dialog, path);
+        messageBoxAnswer("OK");
     });
     typeMenuRun(3);
     QTRY_VERIFY_WITH_TIMEOUT(presetAvailable(Eptz, 1), 15000);
-    QCOMPARE(seen, "Open Preset File|" + dir.path());
+    QCOMPARE(seen, "Open Preset File|" + dir.path() + "|show.vell");
+    QTRY_COMPARE(messageBoxText,
+                 QStringLiteral("Imported 1 preset (1 ePTZ, 0 Global) from %1.").arg(path));
     QCOMPARE(storedValue("Eptz1_visca_ept_position_pan"), 40);
     QCOMPARE(presetButton(1)->toolTip(), QStringLiteral("\"0\""));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestPresets::failedExportWarnsAndKeepsTheFile() {
+void TestPresets::importAndExportSayWhatHappened_data() {
+    QTest::addColumn<bool>("exporting");
+    QTest::addColumn<QString>("file");  // in a temporary folder holding a folder "taken.vell"
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("export") << true << "new.vell"
+                            << "Exported 3 presets (1 ePTZ, 2 Global) to %1."
+                            << "";
+    QTest::newRow("export onto a folder")
+        << true << "taken.vell"
+        << "The presets were not saved to %1; a file already there is "
+        << "Couldn't open save file.";
+    // The folder is never created.
+    QTest::newRow("export into a missing folder") << true << "missing/new.vell"
+                                                  << "The presets were not saved to %1.\n\n"
+                                                  << "The folder %1/missing does not exist.";
+    QTest::newRow("import") << false << "show.vell"
+                            << "Imported 1 preset (0 ePTZ, 1 Global) from %1."
+                            << "";
+    QTest::newRow("import of another program's JSON")
+        << false << "other.vell"
+        << "The presets were not imported from %1; the stored presets"
+        << "it lists no ePTZ or Global preset.";
+    QTest::newRow("import of a missing file")
+        << false << "none.vell"
+        << "The presets were not imported from %1; the stored presets"
+        << "Couldn't open selected file.";
+}
+
+void TestPresets::importAndExportSayWhatHappened() {
+    QFETCH(bool, exporting);
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("taken.vell"));
+    QFile show(dir.filePath("show.vell"));
+    QVERIFY(show.open(QIODevice::WriteOnly));
+    show.write(R"({"Global5_preset_available": 1, "Global5_preset_name": "Hall"})");
+    show.close();
+    QFile other(dir.filePath("other.vell"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write(R"({"theme": "dark"})");
+    other.close();
+    for (const char* key :
+         {"Eptz0_preset_available", "Global3_preset_available", "Global4_preset_available"}) {
+        QSettings().setValue(key, 1);
+    }
     QVERIFY(rig->start({}));
-    messageBoxText.clear();
-    messageBoxAnswer("OK");
-    window()->presetExport(dir.filePath("taken.vell"));
-    QVERIFY(messageBoxText.startsWith("The presets were not saved to"));
-    QVERIFY(QFileInfo(dir.filePath("taken.vell")).isDir());
 
-    // A refused import changes nothing and shows nothing.
-    QSettings().setValue("Global3_preset_available", 1);
-    QFile foreign(dir.filePath("other.vell"));
-    QVERIFY(foreign.open(QIODevice::WriteOnly));
-    foreign.write(R"({"theme": "dark"})");
-    foreign.close();
-    window()->presetImport(foreign.fileName());
-    QVERIFY(presetAvailable(Global, 3));
+    const QString path = dir.filePath(file);
+    QString details;
+    onModal<QMessageBox>([&details](QMessageBox* box) {
+        messageBoxText = box->text();
+        details = box->windowTitle() + '|' + QString::number(box->icon());
+        box->accept();
+    });
+    messageBoxText.clear();
+    if (exporting) {
+        window()->presetExport(path);
+    } else {
+        window()->presetImport(path);
+    }
+    QVERIFY2(messageBoxText.startsWith(said.arg(path)), qPrintable(messageBoxText));
+    QVERIFY2(messageBoxText.endsWith(QString(reason).replace("%1", dir.path())),
+             qPrintable(messageBoxText));
+    QCOMPARE(details, QStringLiteral("%1 Presets|%2")
+                          .arg(exporting ? "Export" : "Import")
+                          .arg(reason.isEmpty() ? QMessageBox::Information : QMessageBox::Warning));
+    QVERIFY(!QDir(dir.filePath("missing")).exists());
+    QVERIFY(QFileInfo(dir.filePath("taken.vell")).isDir());
+    // Only a successful import changes the store.
+    const bool imported = !exporting && reason.isEmpty();
+    QCOMPARE(presetAvailable(Global, 3), !imported);
+    QCOMPARE(presetAvailable(Global, 5), imported);
 }
 
 void TestPresets::windowAndCliShareTheFiles() {
@@ -630,6 +702,7 @@ void TestPresets::windowAndCliShareTheFiles() {
     settings.setValue("Eptz0_preset_available", 1);
     QVERIFY(rig->start({}));
     const QString fromWindow = dir.filePath("window.vell");
+    messageBoxAnswer("OK");
     window()->presetExport(fromWindow);
     settings.clear();
     settings.sync();
@@ -653,6 +726,7 @@ void TestPresets::windowAndCliShareTheFiles() {
 
     settings.clear();
     window()->presetType = Global;
+    messageBoxAnswer("OK");
     window()->presetImport(fromCli);
     QCOMPARE(presetButton(3)->toolTip(), QStringLiteral("\"Choir\""));
     QVERIFY(presetAvailable(Eptz, 0));

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -30,9 +31,13 @@ private slots:
     void modalDialogKeepsItsKeys();
     void menuEntriesOnTheWire_data();
     void menuEntriesOnTheWire();
+    void confirmationsGuardTheCamera_data();
+    void confirmationsGuardTheCamera();
     void cameraEntriesDoNothingWithoutCamera();
     void deepRescanCheckToggles();
     void escapeKeepsTheWindowAndEveryCloseStoresGeometry();
+    void quitEndsTheProgramAsACloseDoes_data();
+    void quitEndsTheProgramAsACloseDoes();
 
 private:
     void menuRun(int data, bool* checkedSeen = nullptr) {
@@ -157,12 +162,8 @@ void TestWindowCommands::menuEntriesOnTheWire_data() {
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<bool>("reloads");
     QTest::newRow("Lens Initialize") << 3 << QStringList{"04 19 01"} << false;
-    QTest::newRow("Set Default") << 4 << QStringList{"04 3F 01 7F"} << false;
     // The reload opens the camera again, which starts with an interface clear ("00 01").
     QTest::newRow("Recall Default") << 5 << QStringList{"04 3F 02 7F", "00 01"} << true;
-    // After the reload the factory default puts the picture upright again.
-    QTest::newRow("KEZ Factory Default")
-        << 8 << QStringList{"04 3F 00 7F", "04 3F 02 7F", "00 01", "04 66 02"} << true;
 }
 
 void TestWindowCommands::menuEntriesOnTheWire() {
@@ -180,6 +181,85 @@ void TestWindowCommands::menuEntriesOnTheWire() {
         QCOMPARE(QSettings().value(QStringLiteral("prefs/saved_preset")).toInt(), 127);
     }
     QTRY_COMPARE(rig->commands(), sent);
+}
+
+void TestWindowCommands::confirmationsGuardTheCamera_data() {
+    QTest::addColumn<int>("entry");  // a menu entry's data, or -1 for the power button
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("sent");
+    const struct {
+        const char* name;
+        int entry;
+        const char* confirm;
+        const char* title;
+        QStringList sent;
+    } actions[] = {
+        {"Set Default", 4, "Set Default", "Set Default", {"04 3F 01 7F"}},
+        // After the reload the factory default puts the picture upright again.
+        {"KEZ Factory Default",
+         8,
+         "Reset Camera",
+         "KEZ Factory Default",
+         {"04 3F 00 7F", "04 3F 02 7F", "00 01", "04 66 02"}},
+        {"standby", -1, "Standby", "Camera Standby", {"04 00 03"}},
+    };
+    for (const auto& action : actions) {
+        for (const char* answer : {"Cancel", "Escape", "Return"}) {
+            QTest::addRow("%s, %s", action.name, answer)
+                << action.entry << answer << action.title << QStringList();
+        }
+        QTest::addRow("%s, confirmed", action.name)
+            << action.entry << action.confirm << action.title << action.sent;
+    }
+}
+
+void TestWindowCommands::confirmationsGuardTheCamera() {
+    QFETCH(int, entry);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(QStringList, sent);
+    QVERIFY(rig->cameraStart({{vellsim::key::flipV, 2}, {vellsim::key::zoom, 9000}}));
+    auto* power = rig->child<QPushButton>("powerButton");
+    QVERIFY(power->isChecked());
+    QVERIFY(!power->toolTip().isEmpty());
+    QStringList seen;
+    const auto driver = messageBoxAnswer([&](QMessageBox* box) {
+        seen << box->windowTitle() << box->text() << box->defaultButton()->text();
+        if (answer == QLatin1String("Escape") || answer == QLatin1String("Return")) {
+            // To the button that has the focus, as a real key goes.
+            QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focused,
+                            answer == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == answer) {
+                button->click();
+            }
+        }
+    });
+    if (entry < 0) {
+        power->click();
+    } else {
+        menuRun(entry);
+    }
+    QTRY_COMPARE(seen.size(), 3);
+    QCOMPARE(seen[0], title);
+    QVERIFY2(seen[1].contains(QLatin1String("\"CamA\" (slot 1)")), qPrintable(seen[1]));
+    QCOMPARE(seen[2], QStringLiteral("Cancel"));
+    if (sent.isEmpty()) {
+        QVERIFY(!QApplication::activeModalWidget());
+        // A lens initialisation queued behind reaches the wire first: nothing went out before.
+        menuRun(3);
+        QTRY_COMPARE(rig->commands(), QStringList({"04 19 01"}));
+        QCOMPARE(rig->camera(0).value(vellsim::key::zoom), 9000);
+        QVERIFY(power->isChecked());
+        return;
+    }
+    QVERIFY(rig->waitConnected());
+    QTRY_COMPARE(rig->commands(), sent);
+    QCOMPARE(power->isChecked(), entry >= 0);
 }
 
 void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
@@ -239,6 +319,35 @@ void TestWindowCommands::escapeKeepsTheWindowAndEveryCloseStoresGeometry() {
     window->show();
     QVERIFY(window->close());
     QVERIFY(QSettings().contains(QStringLiteral("mainWindow/geometry")));
+}
+
+void TestWindowCommands::quitEndsTheProgramAsACloseDoes_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("window menu") << true;
+    QTest::newRow("Ctrl+Q") << false;
+}
+
+void TestWindowCommands::quitEndsTheProgramAsACloseDoes() {
+    QFETCH(bool, byMenu);
+    QVERIFY(rig->cameraStart());
+    MainWindow* window = rig->window.get();
+    QSignalSpy finished(window, &QDialog::finished);
+    if (byMenu) {
+        menuRun(10);
+    } else {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    }
+    QTRY_VERIFY(!window->isVisible());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray(),
+             window->saveGeometry());
+    QCOMPARE(rig->commands(), QStringList());
+
+    // Once the window is gone its port is free for another program.
+    rig->window.reset();
+    DeviceInterface next(nullptr, PortDescription::fromPath(rig->linkPath(0)));
+    QVERIFY(next.serialOpen());
 }
 
 QTEST_MAIN(TestWindowCommands)

@@ -65,6 +65,7 @@ private slots:
     void cameraFailures_data();
     void cameraFailures();
     void listLeavesCameraIds();
+    void listNamesTheProgramHoldingAPort();
     void presetsBackUpAndRestore();
     void presetFileRefused();
 };
@@ -159,12 +160,12 @@ void TestVellcamCli::scanListsSlots() {
     const CliResult list = runCli({"--scan", "--json", "list"});
     QCOMPARE(list.status, 0);
     const QJsonArray expected = {
-        QJsonObject({{"slot", 2},
+        QJsonObject({{"slot", 3},
                      {"port", pathOf(*sims[1])},
                      {"name", "VELL"},
                      {"cameraId", 2},
                      {"open", true}}),
-        QJsonObject({{"slot", 5},
+        QJsonObject({{"slot", 6},
                      {"port", pathOf(*sims[0])},
                      {"name", "VELL"},
                      {"cameraId", 5},
@@ -175,8 +176,9 @@ void TestVellcamCli::scanListsSlots() {
     const CliResult human = runCli({"list"});
     QCOMPARE(
         human.out,
-        QStringLiteral("2  %1  VELL  2\n5  %2  VELL  5\n").arg(pathOf(*sims[1]), pathOf(*sims[0])));
-    QCOMPARE(runCli({"--slot", "5", "get", "visca_cam_id"}).out,
+        QStringLiteral("3  %1  VELL  2\n6  %2  VELL  5\n").arg(pathOf(*sims[1]), pathOf(*sims[0])));
+    // Slots count from 1 as on the window's buttons; the camera ID stays the camera's own value.
+    QCOMPARE(runCli({"--slot", "6", "get", "visca_cam_id"}).out,
              QStringLiteral("visca_cam_id 5\n"));
     QCOMPARE(runCli({"get", "visca_cam_id"}).out, QStringLiteral("visca_cam_id 2\n"));
     QCOMPARE(runCli({"--deep-scan", "list"}).out, human.out);
@@ -209,23 +211,38 @@ void TestVellcamCli::scanWaitsWithoutSpinning() {
 void TestVellcamCli::errors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("status");
     QTest::addColumn<bool>("cameraUntouched");
-    // PORT stands for the simulated camera's port.
+    // PORT stands for the simulated camera's port, PID for this test's process. Bad input exits
+    // with 2, a port or camera failure with 1.
     auto row = [](const char* name, const QStringList& arguments, const char* message,
-                  bool untouched = true) {
-        QTest::newRow(name) << arguments << QString::fromLatin1(message) << untouched;
+                  int status = 2, bool untouched = true) {
+        QTest::newRow(name) << arguments << QString::fromLatin1(message) << status << untouched;
     };
     row("missing port", {"--port", "/dev/vell-no-such-port", "info"},
-        "port /dev/vell-no-such-port does not exist");
-    row("busy port", {"--port", "BUSY", "info"}, "is in use by another program");
-    row("silent camera", {"--port", "SILENT", "get", "visca_zoom_value"}, "no camera answers on",
+        "port /dev/vell-no-such-port does not exist", 1);
+    row("busy port", {"--port", "BUSY", "info"},
+        "is in use by another program: PID PID (tst_vellcamcli)", 1);
+    row("silent camera", {"--port", "SILENT", "get", "visca_zoom_value"}, "no camera answers on", 1,
         false);
     row("unknown message", {"--port", "PORT", "get", "visca_zoom"}, "unknown message visca_zoom");
     row("message number out of range", {"--port", "PORT", "set", "55", "1"}, "unknown message 55");
     row("malformed value", {"--port", "PORT", "set", "visca_zoom_value", "12x"},
         "malformed value 12x");
-    row("value out of range", {"--port", "PORT", "set", "visca_zoom_value", "99999999999"},
+    row("value beyond 32 bits", {"--port", "PORT", "set", "visca_zoom_value", "99999999999"},
         "malformed value");
+    row("zoom beyond its range", {"--port", "PORT", "set", "visca_zoom_value", "99999"},
+        "visca_zoom_value takes 0 to 31424, not 99999");
+    row("iris beyond its range", {"--port", "PORT", "set", "visca_iris_value", "500"},
+        "visca_iris_value takes 0 to 17, not 500");
+    row("exposure mode the camera lacks", {"--port", "PORT", "set", "visca_auto_exp_mode", "4"},
+        "visca_auto_exp_mode takes 0, 3, 10, 11 or 13, not 4");
+    row("switch neither on nor off", {"--port", "PORT", "set", "visca_flipv", "1"},
+        "visca_flipv takes 2 or 3, not 1");
+    row("negative gain", {"--port", "PORT", "set", "visca_gain", "-1"},
+        "visca_gain takes 1 to 12, not -1");
+    row("second value beyond its range", {"--port", "PORT", "set", "visca_spot_ae_pos", "3", "16"},
+        "visca_spot_ae_pos takes 0 to 15 as VAL2, not 16");
     row("second value missing", {"--port", "PORT", "set", "visca_ept_position", "5"},
         "takes 2 value(s)");
     row("value missing", {"--port", "PORT", "set", "visca_iris_value"}, "takes 1 value(s)");
@@ -240,16 +257,21 @@ void TestVellcamCli::errors_data() {
     row("unknown command", {"--port", "PORT", "zoom"}, "unknown command zoom");
     row("no command", {"--port", "PORT"}, "no command given");
     row("unknown option", {"--pot", "PORT", "info"}, "unknown option --pot");
-    row("slot out of range", {"--slot", "9", "info"}, "--slot needs a slot number from 0 to 7");
-    row("empty slot", {"--slot", "4", "info"}, "camera slot 4 is empty", false);
+    row("slot 9", {"--slot", "9", "info"}, "--slot needs a slot number from 1 to 8");
+    row("slot 0", {"--slot", "0", "info"}, "--slot needs a slot number from 1 to 8");
+    row("empty slot", {"--slot", "4", "info"}, "camera slot 4 is empty", 1, false);
     row("presets operation", {"presets", "save", "x.vell"},
         "presets takes export, import or list, not save");
     row("preset file missing", {"presets", "export"}, "wrong number of arguments for presets");
+    // The folder is never created.
+    row("export folder missing", {"presets", "export", "/tmp/vell-no-such-folder/x.vell"},
+        "The folder /tmp/vell-no-such-folder does not exist.");
 }
 
 void TestVellcamCli::errors() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(int, status);
     QFETCH(bool, cameraUntouched);
     auto sim = startSim();
     QVERIFY(sim);
@@ -262,19 +284,22 @@ void TestVellcamCli::errors() {
 
     arguments.replaceInStrings(QRegularExpression("^PORT$"), pathOf(*sim));
     arguments.replaceInStrings(QRegularExpression("^SILENT$"), pathOf(*silent));
+    message.replace(QStringLiteral("PID PID"),
+                    QStringLiteral("PID %1").arg(QCoreApplication::applicationPid()));
     if (arguments.contains("BUSY")) {
         QVERIFY(holder.serialOpen());
         sim->clearReceived();
         arguments.replaceInStrings(QRegularExpression("^BUSY$"), pathOf(*sim));
     }
     const CliResult result = runCli(arguments);
-    QVERIFY2(result.status > 0, qPrintable(QString::number(result.status)));
     QVERIFY2(result.err.startsWith("vellcam-cli: ") && result.err.contains(message),
              qPrintable(result.err));
+    QCOMPARE(result.status, status);
     QCOMPARE(result.err.count('\n'), 1);
     QCOMPARE(result.out, QString());
     if (cameraUntouched)
         QCOMPARE(receivedHex(*sim), QStringList());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/vell-no-such-folder")));
 }
 
 void TestVellcamCli::cameraFailures_data() {
@@ -343,12 +368,39 @@ void TestVellcamCli::listLeavesCameraIds() {
     const QJsonArray cameras = jsonOf(list).toArray();
     QCOMPARE(cameras.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(cameras[i].toObject().value("slot").toInt(), i);
+        QCOMPARE(cameras[i].toObject().value("slot").toInt(), i + 1);
         QCOMPARE(cameras[i].toObject().value("cameraId").toInt(), 0);
         QCOMPARE(sims[size_t(i)]->value(vellsim::key::camId), 0);
         for (const QString& packet : receivedHex(*sims[size_t(i)]))
             QVERIFY2(!packet.startsWith("81 01 04 22"), qPrintable(packet));
     }
+}
+
+void TestVellcamCli::listNamesTheProgramHoldingAPort() {
+    auto held = startSim();
+    auto silent = startSim([] {
+        vellsim::Options options;
+        options.silent = true;
+        return options;
+    }());
+    QVERIFY(held && silent);
+    DeviceInterface holder(nullptr, simPort(*held));
+    QVERIFY(holder.serialOpen());
+    programSettings().setValue("prefs/extraPorts", QStringList({pathOf(*held), pathOf(*silent)}));
+
+    const CliResult list = runCli({"list"});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(
+        list.out,
+        QStringLiteral("1  %1  (port is in use by another program: PID %2 (tst_vellcamcli))  -\n"
+                       "2  %3  (no answer)  -\n")
+            .arg(pathOf(*held))
+            .arg(QCoreApplication::applicationPid())
+            .arg(pathOf(*silent)));
+    const QJsonArray json = jsonOf(runCli({"--json", "list"})).toArray();
+    QVERIFY2(json[0].toObject().value("problem").toString().startsWith("is in use by another"),
+             qPrintable(QJsonDocument(json).toJson()));
+    QVERIFY(!json[1].toObject().contains("problem"));
 }
 
 void TestVellcamCli::presetsBackUpAndRestore() {
@@ -398,12 +450,12 @@ void TestVellcamCli::presetFileRefused() {
     foreign.write(R"({"window": {"width": 800}})");
     foreign.close();
     const CliResult refused = runCli({"presets", "import", foreign.fileName()});
-    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.status, 2);
     QVERIFY2(refused.err.contains("it lists no ePTZ or Global preset"), qPrintable(refused.err));
     QCOMPARE(runCli({"presets", "list"}).out, QStringLiteral("Global 4 \"0\"\n"));
 
     const CliResult unreadable = runCli({"presets", "import", dir.filePath("none.vell")});
-    QCOMPARE(unreadable.status, 1);
+    QCOMPARE(unreadable.status, 2);
     QVERIFY(unreadable.err.contains("Couldn't open selected file."));
 }
 

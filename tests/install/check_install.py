@@ -178,6 +178,16 @@ def check_manpage(page, program, version):
         problem("%s --version says %r, not %r" % (name, answers["--version"].strip(),
                                                   "%s %s" % (name, version)))
 
+    # Each command --help lists is described in the page: its words in COMMANDS.
+    commands = re.search(r"^Commands:\n(.*?)\n\n", answers["--help"], re.S | re.M)
+    page_commands = page_section(text, "COMMANDS")
+    for line in commands.group(1).splitlines() if commands else []:
+        phrase = re.match(r"  ([a-z]+(?: [a-z]+)?)", line)
+        if phrase and not all(re.search(r"\b%s\b" % word, page_commands)
+                              for word in phrase.group(1).split()):
+            problem("%s: the command %r of %s --help is not in COMMANDS" %
+                    (page, phrase.group(1), name))
+
     in_help = set(OPTION.findall(answers["--help"]))
     in_page = set(OPTION.findall(page_section(text, "OPTIONS").replace("\\-", "-")))
     if in_help != in_page:

@@ -199,8 +199,12 @@ void TestPresetStore::roundTripLeavesTheStore() {
     storeFill();
     const QMap<QString, QString> before = storeSnapshot();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sub/folder/presets.vell"));
+    // A folder that is not there is an error; none is created.
     QString problem;
+    QVERIFY(!presetFileExport(dir.filePath(QStringLiteral("sub/folder/presets.vell")), &problem));
+    QCOMPARE(problem, QStringLiteral("The folder %1/sub/folder does not exist.").arg(dir.path()));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("sub"))));
+    const QString path = dir.filePath(QStringLiteral("presets.vell"));
     QVERIFY2(presetFileExport(path, &problem), qPrintable(problem));
     const QJsonObject written = QJsonDocument::fromJson(fileContent(path)).object();
     QCOMPARE(written.size(), 32 + 71 + 3);

@@ -263,21 +263,31 @@ private slots:
         QCOMPARE(cam->value(key::wb), 0);
     }
 
-    void restartIsSilentThenComesBackWithItsStartupValues() {
+    void restartIsSilentThenComesBackAsItWas() {
         vellsim::Options o;
         o.restartSilenceMs = 300;
         auto cam = started(o);
-        cam->setValue(key::zoom, 9000);
         RawClient client(m_link);
+        // Settings as a user leaves them, and a zoom drive still running.
+        repliesTo(client, {"81 01 04 47 02 03 02 08 FF", "81 01 04 35 05 FF", "81 01 04 66 03 FF",
+                           "81 01 04 53 04 FF", "81 01 04 38 03 FF", "81 01 04 07 21 FF"});
+        cam->clearReceived();
         client.send("81 01 04 19 03 FF");
         QCOMPARE(readPackets(client, 2), ackCompletion);
         QCOMPARE(cam->value(key::restarting), 1);
+        QCOMPARE(cam->value(key::zoomDrive), 0);
         client.send("81 09 04 47 FF");
         QTRY_COMPARE(cam->received().size(), size_t(2));
         QTRY_COMPARE(cam->value(key::restarting), 0);
         QCOMPARE(repliesTo(client, {}), QString());
-        QCOMPARE(zoomOnWire(client), 0);
         QCOMPARE(cam->value(key::restartCount), 1);
+        const int zoom = zoomOnWire(client);
+        QVERIFY2(zoom >= 0x2328 && zoom < 0x4000, qPrintable(QString::number(zoom)));
+        QCOMPARE(cam->value(key::zoom), zoom);
+        QCOMPARE(cam->value(key::wb), 5);
+        QCOMPARE(cam->value(key::flipV), 3);
+        QCOMPARE(cam->value(key::nr), 4);
+        QCOMPARE(cam->value(key::focusAuto), 3);
     }
 
     void faultsAndScriptedReplies_data() {

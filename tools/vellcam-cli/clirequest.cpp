@@ -1,6 +1,7 @@
 #include "clirequest.h"
 
 #include "devices/cameramessages.h"
+#include "devices/messagevalues.h"
 
 const char* const cliUsage =
     "Usage: vellcam-cli [--port PATH | --scan | --deep-scan] [--slot N] [--json] [--verbose] "
@@ -11,7 +12,7 @@ const char* const cliUsage =
     "  --scan        find cameras by their USB adapters and the extra ports of the settings "
     "(default)\n"
     "  --deep-scan   find cameras by asking every serial port\n"
-    "  --slot N      with a scan, the camera of slot N (0..7) instead of the first one\n"
+    "  --slot N      with a scan, the camera of slot N (1..8) instead of the first one\n"
     "  --json        output for programs\n"
     "  --verbose     log the camera traffic's diagnostics on standard error\n"
     "  -h, --help    this text\n"
@@ -21,7 +22,8 @@ const char* const cliUsage =
     "  list                      the cameras found: slot, port, name, camera ID\n"
     "  info                      port, name, camera ID and camera information\n"
     "  get NAME|all              a camera value by message name (visca_zoom_value) or number\n"
-    "  set NAME VAL1 [VAL2]      send a camera message; VAL2 for the two-value messages\n"
+    "  set NAME VAL1 [VAL2]      send a camera message; VAL2 for the two-value messages;\n"
+    "                            a value outside the message's range is refused\n"
     "  name [TEXT]               show the camera's name, or store 1 to 5 characters\n"
     "  memory set|recall|reset N store, recall or clear camera memory N (0..127)\n"
     "  presets export FILE       write the ePTZ and Global presets of the settings to a preset "
@@ -29,8 +31,11 @@ const char* const cliUsage =
     "  presets import FILE       read a preset file into the settings, as the window's Import...\n"
     "  presets list              the stored ePTZ and Global presets\n"
     "\n"
-    "Exit status: 0 done, 1 the port or the camera failed or the camera refused the command,\n"
-    "2 bad input (nothing is sent).\n";
+    "Exit status: 0 done; 1 the port or the camera failed, the camera refused the command, or\n"
+    "a preset file could not be written; 2 bad input (nothing is sent to a camera and no preset\n"
+    "changes): an unknown option, command or message, a malformed or out-of-range value, a\n"
+    "preset file that cannot be read or is not a preset file, or an export folder that does\n"
+    "not exist.\n";
 
 namespace {
 
@@ -76,8 +81,10 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
         } else if (argument == QLatin1String("--deep-scan")) {
             target = Target::DeepScan;
         } else if (argument == QLatin1String("--slot")) {
-            if (!hasValue || !parseNumber(arguments[i + 1], &slot) || slot < 0 || slot > 7)
-                return fail(error, QStringLiteral("--slot needs a slot number from 0 to 7"));
+            // Numbered as on the window's slot buttons.
+            if (!hasValue || !parseNumber(arguments[i + 1], &slot) || slot < 1 || slot > 8)
+                return fail(error, QStringLiteral("--slot needs a slot number from 1 to 8"));
+            --slot;
             ++i;
         } else if (argument == QLatin1String("--json")) {
             json = true;
@@ -131,8 +138,17 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
         if (words.size() - 1 != needed && !(needed == 0 && words.size() == 2))
             return fail(error, QStringLiteral("%1 takes %2 value(s)").arg(words[0]).arg(needed));
         for (int i = 1; i < words.size(); ++i) {
-            if (!parseNumber(words[i], i == 1 ? &val1 : &val2))
+            int* value = i == 1 ? &val1 : &val2;
+            if (!parseNumber(words[i], value))
                 return fail(error, QStringLiteral("malformed value %1").arg(words[i]));
+            if (!viscaValueAccepted(message, i, *value))
+                return fail(error,
+                            QStringLiteral("%1 takes %2%3, not %4")
+                                .arg(viscaIdentifierName(message), viscaValueRangeText(message, i),
+                                     needed == 2 ? (i == 1 ? QStringLiteral(" as VAL1")
+                                                           : QStringLiteral(" as VAL2"))
+                                                 : QString(),
+                                     words[i]));
         }
         return true;
     }

@@ -58,9 +58,9 @@ CliRunner::CliRunner(const CliRequest& request) : m_request(request) {}
 
 CliRunner::~CliRunner() = default;
 
-int CliRunner::fail(const QString& message) {
+int CliRunner::fail(const QString& message, int status) {
     std::fprintf(stderr, "vellcam-cli: %s\n", qPrintable(message));
-    return 1;
+    return status;
 }
 
 void CliRunner::write(const QString& human, const QJsonValue& json) {
@@ -115,7 +115,7 @@ DeviceInterface* CliRunner::targetDevice() {
     DeviceInterface* device = m_set->slotDevice(slot);
     if (!device) {
         fail(m_request.slot < 0 ? QStringLiteral("no camera found")
-                                : QStringLiteral("camera slot %1 is empty").arg(slot));
+                                : QStringLiteral("camera slot %1 is empty").arg(slot + 1));
         return nullptr;
     }
     if (!device->isOpen()) {
@@ -154,15 +154,25 @@ int CliRunner::list() {
         int cameraId = -1;
         device->valueGet(visca_cam_id, cameraId, true);
         const QString name = device->isOpen() ? device->deviceName(true) : QString();
+        // Slots count from 1, as on the window's buttons.
         QJsonObject object{{"port", device->portName()}, {"open", device->isOpen()}};
-        object.insert("slot", slot < 0 ? QJsonValue() : QJsonValue(slot));
+        object.insert("slot", slot < 0 ? QJsonValue() : QJsonValue(slot + 1));
         object.insert("name", device->isOpen() ? QJsonValue(name) : QJsonValue());
         object.insert("cameraId", cameraId < 0 ? QJsonValue() : QJsonValue(cameraId));
+        QString shown = name;
+        if (!device->isOpen()) {
+            // A port another program holds is not a camera that stays silent.
+            const QString problem = portOpenProblem(device->portName());
+            shown = problem.isEmpty() ? QStringLiteral("(no answer)")
+                                      : QStringLiteral("(port %1)").arg(problem);
+            if (!problem.isEmpty())
+                object.insert("problem", problem);
+        }
         array.append(object);
         lines.append(QStringLiteral("%1  %2  %3  %4")
-                         .arg(slot < 0 ? QStringLiteral("-") : QString::number(slot))
+                         .arg(slot < 0 ? QStringLiteral("-") : QString::number(slot + 1))
                          .arg(device->portName())
-                         .arg(device->isOpen() ? name : QStringLiteral("(no answer)"))
+                         .arg(shown)
                          .arg(cameraId < 0 ? QStringLiteral("-") : QString::number(cameraId)));
     }
     write(lines.join(QLatin1Char('\n')), array);
@@ -173,9 +183,12 @@ int CliRunner::presets() {
     QString problem;
     switch (m_request.command) {
         case CliRequest::Command::PresetsExport:
-            return presetFileExport(m_request.text, &problem) ? 0 : fail(problem);
+            if (presetFileExport(m_request.text, &problem))
+                return 0;
+            // A folder the user mistyped is bad input; a disk that fails is not.
+            return fail(problem, presetExportFolderExists(m_request.text) ? 1 : 2);
         case CliRequest::Command::PresetsImport:
-            return presetFileImport(m_request.text, &problem) ? 0 : fail(problem);
+            return presetFileImport(m_request.text, &problem) ? 0 : fail(problem, 2);
         default:
             break;
     }

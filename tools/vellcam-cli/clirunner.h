@@ -10,7 +10,7 @@ class DeviceInterface;
 class DeviceSet;
 
 // Finds the camera(s) a request names, runs its command and writes the answer; the exit status
-// is 0 on success, 1 when a port or camera fails.
+// is 0 on success, 1 when a port, camera or file fails, 2 for a preset file that is bad input.
 class CliRunner {
 public:
     explicit CliRunner(const CliRequest& request);
@@ -27,7 +27,9 @@ private:
     int presets();
     // Writes the human text, or the JSON value when --json was given.
     void write(const QString& human, const QJsonValue& json);
-    int fail(const QString& message);
+    // Writes the one-line error; the exit status is 1 (a port, camera or file failed) or 2 (bad
+    // input).
+    int fail(const QString& message, int status = 1);
 
     CliRequest m_request;
     std::unique_ptr<DeviceSet> m_set;

@@ -645,8 +645,8 @@ void CameraModel::startRestart() {
     restartUntil_ = Clock::now() + restartSilence_;
     values_[key::restarting] = 1;
     ++values_[key::restartCount];
+    // A camera keeps what it was set to across a restart; only a running drive ends.
     values_[key::zoomDrive] = 0;
-    recall(*memories_.back());
 }
 
 std::map<std::string, int> CameraModel::snapshot() const {
