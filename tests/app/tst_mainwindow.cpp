@@ -109,6 +109,7 @@ void TestMainWindow::init() {
 }
 
 void TestMainWindow::startsWaitingThenConnects() {
+    rig->firstScanAtOnce = false;
     QElapsedTimer sinceStart;
     sinceStart.start();
     windowStart({simCamera(0, "CamA")});

@@ -265,6 +265,10 @@ void TestWindowCommands::confirmationsGuardTheCamera() {
 void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
     const QString port = rig->path(QStringLiteral("late"));
     QVERIFY(rig->start({}, {port}));
+    // Past the first scan, which finds nothing.
+    QVERIFY(waitUntil(
+        [this] { return rig->portScans > 0 && !rig->window->findChild<ScanProgressDialog*>(); },
+        5000));
     for (int entry : {3, 4, 5, 8}) {
         menuRun(entry);
         QVERIFY(!rig->window->findChild<ScanProgressDialog*>());
@@ -276,8 +280,9 @@ void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
     options.linkPath = port.toStdString();
     vellsim::SimCamera late(options);
     QVERIFY(late.start());
+    // The slot of the port that was missing is opened again once the port is there.
+    QVERIFY(waitUntil([this] { return rig->deviceSet()->currentDevice()->isOpen(); }, 15000));
     QVERIFY(rig->waitConnected(15000));
-    QVERIFY(rig->deviceSet()->currentDevice()->isOpen());
     const QStringList sent = [&late] {
         QStringList commands;
         for (const auto& packet : late.received()) {

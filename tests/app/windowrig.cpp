@@ -122,6 +122,9 @@ bool WindowRig::start(const std::vector<vellsim::Options>& options,
         ++portScans;
         return PortList();
     });
+    if (firstScanAtOnce) {
+        window->findChild<QTimer*>(QStringLiteral("pnpTimer"))->start(0);
+    }
     return true;
 }
 

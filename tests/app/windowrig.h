@@ -46,6 +46,9 @@ public:
     WindowRig();
     ~WindowRig();
 
+    // The window's first scan comes at once rather than after its half-second wait, which only
+    // the test of that wait needs to see.
+    bool firstScanAtOnce = true;
     // Extra paths name ports where no camera answers (yet).
     bool start(const std::vector<vellsim::Options>& cameras, const QStringList& missingPorts = {});
     // One camera "CamA" (camera ID 0) with these values, connected, its wire cleared.
