@@ -27,6 +27,7 @@ private slots:
     void controllerAxisSteps();
     void sliderMoveStopsDriveAndSendsPosition();
     void hiddenPaneDoesNotPoll();
+    void rightClickOnJogStripDrivesNothing();
 
 private:
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
@@ -201,6 +202,24 @@ void TestZoomGroup::hiddenPaneDoesNotPoll() {
     ticks.clear();
     QTRY_VERIFY(ticks.count() >= 3);
     QVERIFY(rig->inquiries().count(QStringLiteral("04 47")) >= 3);
+}
+
+void TestZoomGroup::rightClickOnJogStripDrivesNothing() {
+    QVERIFY(rig->cameraStart());
+    auto* jog = pane()->findChild<JogController*>();
+    const QPoint farRight(jog->width() - 4, 10);
+    QTest::mousePress(jog, Qt::RightButton, {}, farRight);
+    // The window's context menu takes the release; Escape closes it.
+    popupChoose(-1);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, farRight, jog->mapToGlobal(farRight));
+    QApplication::sendEvent(jog, &menu);
+    QMouseEvent move(QEvent::MouseMove, QPointF(farRight - QPoint(40, 0)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(jog, &move);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList());
+    QCOMPARE(device()->zoomState, 0);
+    QCOMPARE(jog->jogState(), 0);
+    QCOMPARE(rig->camera(0).value(vellsim::key::zoomDrive), 0);
 }
 
 QTEST_MAIN(TestZoomGroup)
