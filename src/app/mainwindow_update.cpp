@@ -154,6 +154,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
     switch (refreshType) {
         case ResyncRestart:
             viscaSet(device, visca_reset, 0, -1);
+            reloadCamera = device;
             showStatusDialog(2);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
@@ -200,9 +201,10 @@ void MainWindow::slot_deviceChanged() {
         delete statusDialog;
         statusDialog = nullptr;
     }
-    if (factoryDefaultPending) {
-        factoryDefaultPending = false;
-        deviceSet->currentDevice()->flipVSet(false);
+    // The flip goes to the camera that was reset, even if another one was selected meanwhile.
+    if (factoryDefaultCamera) {
+        factoryDefaultCamera->flipVSet(false);
+        factoryDefaultCamera = nullptr;
         emit sig_resync(ResyncFactoryDefault);
     }
 }
@@ -249,7 +251,9 @@ void MainWindow::slot_pnpReloadOne() {
         QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
         return;
     }
-    deviceSet->deviceReloadOne();
+    // The camera that was asked, not whichever is selected by now.
+    deviceSet->deviceReload(reloadCamera);
+    reloadCamera = nullptr;
 }
 
 void MainWindow::slot_openFail() {
@@ -284,7 +288,12 @@ void MainWindow::showStatusDialog(int type) {
     }
     if (auto* label = statusDialog->findChild<QLabel*>(QStringLiteral("textLabel"))) {
         statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
-        if (type == 1) {
+        // Each use sets its own text: the dialog outlives an About text until the next device
+        // change.
+        if (type == 0) {
+            label->setText(QCoreApplication::translate("ScanProgressDialog",
+                                                       "Scanning for VellCam Devices..."));
+        } else if (type == 1) {
             label->setText(QStringLiteral("Reading settings from VellCam..."));
         } else if (type == 2) {
             label->setText(QStringLiteral("Restarting VellCam..."));

@@ -139,6 +139,16 @@ bool WindowRig::cameraStart(const std::map<std::string, int>& values) {
     return true;
 }
 
+bool WindowRig::twoCamerasStart() {
+    if (!start({simCamera(0, "CamA"), simCamera(1, "CamB")}) || !waitConnected() ||
+        !waitUntil([this] { return deviceSet()->deviceCount() == 2; }, 10000)) {
+        return false;
+    }
+    wireClear(0);
+    wireClear(1);
+    return deviceSet()->selectedSlot() == 0;
+}
+
 bool WindowRig::connected() const {
     return slotButton(1)->isVisible() && !window->findChild<ScanProgressDialog*>() &&
            !deviceSet()->installPending();

@@ -50,6 +50,8 @@ public:
     bool start(const std::vector<vellsim::Options>& cameras, const QStringList& missingPorts = {});
     // One camera "CamA" (camera ID 0) with these values, connected, its wire cleared.
     bool cameraStart(const std::map<std::string, int>& values = {});
+    // "CamA" (camera ID 0) and "CamB" (camera ID 1), both placed, CamA selected, wires cleared.
+    bool twoCamerasStart();
     // Every camera placed, the connected look shown and no status dialog left.
     bool connected() const;
     bool waitConnected(int ms = 10000) {
