@@ -105,12 +105,20 @@ void MainWindow::statusLineUpdate() {
 
     labelTextSet(shutterLabel, shutterTextOf(cachedValue(device, visca_shutter_value, 0)));
 
-    const QString gainText = valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5);
-    const QString apertureText =
-        cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright
-            ? valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4)
-            : valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3);
-    labelTextSet(fstopGainLabel, QStringLiteral("%1/%2").arg(apertureText, gainText));
+    // The bright value holds an F-number and the gain it adds ("1.8/9"); the gain register, not
+    // followed in that mode, would show an older gain beside it.
+    if (cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright) {
+        const QString brightText =
+            valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4);
+        labelTextSet(fstopGainLabel, brightText.contains(QLatin1Char('/'))
+                                         ? brightText + QStringLiteral("dB")
+                                         : brightText);
+    } else {
+        labelTextSet(fstopGainLabel,
+                     QStringLiteral("%1/%2").arg(
+                         valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3),
+                         valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5)));
+    }
 }
 
 void MainWindow::slot_postWarning(WarningType wtype) {
