@@ -158,8 +158,8 @@ private:
     QPushButton* presetButtons[16] = {};
     QLabel* presetTypeLabel = nullptr;
     QTimer* updateTimer = nullptr;
-    // The camera of a factory default until its reload has been seen: it gets the upright flip.
-    QPointer<DeviceInterface> factoryDefaultCamera;
+    // The camera whose factory default waits for its reload to be seen: it gets the upright flip.
+    QPointer<DeviceInterface> factoryDefaultPending;
     // The camera that a recall or restart reads back when slot_pnpReloadOne comes.
     QPointer<DeviceInterface> reloadCamera;
     QTimer* pnpTimer = nullptr;

@@ -233,7 +233,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             cameraPresetRecall(defaultMemory);
             break;
         case MenuFactoryDefault:
-            factoryDefaultCamera = device;
+            factoryDefaultPending = device;
             viscaSet(device, visca_mem_reset, defaultMemory, -1);
             cameraPresetRecall(defaultMemory);
             break;

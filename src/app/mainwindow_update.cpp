@@ -210,9 +210,9 @@ void MainWindow::slot_deviceChanged() {
         statusDialog = nullptr;
     }
     // The flip goes to the camera that was reset, even if another one was selected meanwhile.
-    if (factoryDefaultCamera) {
-        factoryDefaultCamera->flipVSet(false);
-        factoryDefaultCamera = nullptr;
+    if (factoryDefaultPending) {
+        factoryDefaultPending->flipVSet(false);
+        factoryDefaultPending = nullptr;
         emit sig_resync(ResyncFactoryDefault);
     }
 }
