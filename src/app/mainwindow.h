@@ -4,10 +4,12 @@
 #include <QElapsedTimer>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 
 #include "panes/panebase.h"
 
 class ControlBase;
+class DeviceInterface;
 class DeviceSet;
 class PaneCamera;
 class PaneEptz;
@@ -53,7 +55,9 @@ public:
     // Recalls a camera memory and reads the camera back; nothing without an open camera.
     void cameraPresetRecall(int index);
     void globalPresetSet(int index);
-    void globalPresetStore(int index);
+    // Snapshots the current camera into the preset; false, storing nothing, when no value of it
+    // could be read.
+    bool globalPresetStore(int index);
     void globalPresetRecall(int index);
     void globalPresetReplay(int index);
     void eptzPresetStore(int index);
@@ -121,9 +125,16 @@ private:
     void prefsRestore();
     void presetSelectionRestore();
     void presetButtonCheckQuiet(int index);
+    // After a recall by key or controller: the button lights only when its preset held something
+    // to recall (a Camera preset always may).
+    void presetButtonShowRecalled(int index);
     // The index of a preset button, or -1 for any other object.
     int presetButtonIndex(const QObject* object) const;
     void presetClear(int index);
+    // Whether the camera a store began with is still the current, open one after its dialog.
+    bool presetCameraKept(const QPointer<DeviceInterface>& device) const;
+    // A store that did not happen puts the availability back as it was before its dialog.
+    void presetAvailabilityRestore(int type, int index, bool available);
     void presetFileRemember(const QString& path);
     // The file the dialogs offer: the last one used, or "presets.vell", in presetExportDir().
     QString presetProposedPath() const;
@@ -140,6 +151,8 @@ private:
     PaneBase* zoomTargetPane() const;
     // Stops a zoom the Z axis drives; the axis's next reading starts one where it points then.
     void joystickZoomRelease();
+    // Ends the automatic focus that a held Space started, as its release would.
+    void spaceRelease();
 
     DeviceSet* deviceSet = nullptr;
     ScanProgressDialog* statusDialog = nullptr;
@@ -167,7 +180,10 @@ private:
     QPushButton* presetButtons[16] = {};
     QLabel* presetTypeLabel = nullptr;
     QTimer* updateTimer = nullptr;
-    bool factoryDefaultPending = false;
+    // The camera whose factory default waits for its reload to be seen: it gets the upright flip.
+    QPointer<DeviceInterface> factoryDefaultPending;
+    // The camera that a recall or restart reads back when slot_pnpReloadOne comes.
+    QPointer<DeviceInterface> reloadCamera;
     QTimer* pnpTimer = nullptr;
     bool rescanActive = false;
     bool rescanAgain = false;
@@ -183,6 +199,8 @@ private:
     bool holdFocus = false;
     bool holdCameraRecall = false;
     bool holdPresetSet = false;
+    // Space is held down: its press reached the Camera pane, its release not yet.
+    bool spaceHeld = false;
     // The pane whose zoom the Z axis drove at its last signal; none while it drove aperture or
     // focus.
     PaneBase* zAxisZoomPane = nullptr;

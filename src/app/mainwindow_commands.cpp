@@ -56,19 +56,29 @@ enum MenuEntry {
 }  // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    const bool press = event->type() == QEvent::KeyPress;
-    if ((!press && event->type() != QEvent::KeyRelease) || !paneCamera) {
+    // A dialog or another program taking the keyboard takes the Space release with it.
+    if (watched == this && event->type() == QEvent::WindowDeactivate) {
+        spaceRelease();
         return QDialog::eventFilter(watched, event);
     }
-    // Dialogs and menus of their own (naming a preset, choosing a file) need these keys.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !paneCamera) {
         return QDialog::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool repeat = key->isAutoRepeat();
     const int code = key->key();
+    // Dialogs and menus of their own (naming a preset, choosing a file) need these keys; a Space
+    // held since before one opened still ends its push when let go there.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        if (code == Qt::Key_Space && !press && !repeat) {
+            spaceRelease();
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (code == Qt::Key_Space) {
-        if (!repeat) {
+        if (!repeat && press != spaceHeld) {
+            spaceHeld = press;
             paneCamera->slot_focusAutoPush(press);
         }
         return true;
@@ -91,12 +101,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void MainWindow::spaceRelease() {
+    if (spaceHeld) {
+        spaceHeld = false;
+        paneCamera->slot_focusAutoPush(false);
+    }
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int preset = presetOfKey(event->key());
-    if (preset >= 0) {
-        presetRecall(preset);
-        // In the exclusive group this leaves the button checked without a click.
-        presetButtons[preset]->toggle();
+    const bool chord =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (preset >= 0 && !chord) {
+        // A held digit recalls once, not on every repeat.
+        if (!event->isAutoRepeat()) {
+            presetRecall(preset);
+            presetButtonShowRecalled(preset);
+        }
         return;
     }
     switch (event->key()) {
@@ -218,7 +239,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             break;
         case MenuFactoryDefault:
             if (factoryDefaultConfirmed()) {
-                factoryDefaultPending = true;
+                factoryDefaultPending = device;
                 viscaSet(device, visca_mem_reset, defaultMemory, -1);
                 cameraPresetRecall(defaultMemory);
             }

@@ -117,12 +117,20 @@ void MainWindow::statusLineUpdate() {
 
     labelTextSet(shutterLabel, shutterTextOf(cachedValue(device, visca_shutter_value, 0)));
 
-    const QString gainText = valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5);
-    const QString apertureText =
-        cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright
-            ? valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4)
-            : valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3);
-    labelTextSet(fstopGainLabel, QStringLiteral("%1/%2").arg(apertureText, gainText));
+    // The bright value holds an F-number and the gain it adds ("1.8/9"); the gain register, not
+    // followed in that mode, would show an older gain beside it.
+    if (cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright) {
+        const QString brightText =
+            valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4);
+        labelTextSet(fstopGainLabel, brightText.contains(QLatin1Char('/'))
+                                         ? brightText + QStringLiteral("dB")
+                                         : brightText);
+    } else {
+        labelTextSet(fstopGainLabel,
+                     QStringLiteral("%1/%2").arg(
+                         valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3),
+                         valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5)));
+    }
 }
 
 void MainWindow::slot_postWarning(WarningType wtype) {
@@ -182,6 +190,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
     switch (refreshType) {
         case ResyncRestart:
             viscaSet(device, visca_reset, 0, -1);
+            reloadCamera = device;
             showStatusDialog(2);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
@@ -228,9 +237,10 @@ void MainWindow::slot_deviceChanged() {
         delete statusDialog;
         statusDialog = nullptr;
     }
+    // The flip goes to the camera that was reset, even if another one was selected meanwhile.
     if (factoryDefaultPending) {
-        factoryDefaultPending = false;
-        deviceSet->currentDevice()->flipVSet(false);
+        factoryDefaultPending->flipVSet(false);
+        factoryDefaultPending = nullptr;
         emit sig_resync(ResyncFactoryDefault);
     }
 }
@@ -278,7 +288,9 @@ void MainWindow::slot_pnpReloadOne() {
         QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
         return;
     }
-    deviceSet->deviceReloadOne();
+    // The camera that was asked, not whichever is selected by now.
+    deviceSet->deviceReload(reloadCamera);
+    reloadCamera = nullptr;
 }
 
 void MainWindow::slot_openFail() {
@@ -313,7 +325,12 @@ void MainWindow::showStatusDialog(int type) {
     }
     if (auto* label = statusDialog->findChild<QLabel*>(QStringLiteral("textLabel"))) {
         statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
-        if (type == 1) {
+        // Each use sets its own text: the dialog outlives an About text until the next device
+        // change.
+        if (type == 0) {
+            label->setText(QCoreApplication::translate("ScanProgressDialog",
+                                                       "Scanning for VellCam Devices..."));
+        } else if (type == 1) {
             label->setText(QStringLiteral("Reading settings from VellCam..."));
         } else if (type == 2) {
             label->setText(QStringLiteral("Restarting VellCam..."));

@@ -1,5 +1,6 @@
 // The main window's side of the USB controller: the control thread's set-up and tear-down and
 // what the window does with each button operation and axis.
+#include <QApplication>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -87,22 +88,26 @@ void MainWindow::slot_controlButtonPush(int vellOp, bool down) {
 }
 
 void MainWindow::slot_controlButtonClick(int vellOp) {
+    // An open dialog or menu (naming a preset, reading a camera back) waits for the user: a click
+    // would act behind it, on a camera or preset it does not show. Pushes are still followed.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        return;
+    }
     if (vellOp >= vellop::presetFirst && vellOp <= vellop::presetLast) {
         const int n = vellOp - vellop::presetFirst;
         if (holdPresetSet) {
             presetSet(n);
         } else {
             presetRecall(n);
+            presetButtonShowRecalled(n);
         }
-        // In the exclusive group this leaves the button checked without a click.
-        presetButtons[n]->toggle();
         return;
     }
     if (vellOp >= vellop::cameraFirst && vellOp <= vellop::cameraLast) {
         const int n = vellOp - vellop::cameraFirst;
         if (holdCameraRecall) {
             presetRecall(n);
-            presetButtons[n]->toggle();
+            presetButtonShowRecalled(n);
             return;
         }
         // The button's toggled signal selects the camera; an empty slot's button is disabled.

@@ -4,6 +4,7 @@
 #include "devices/devicelog.h"
 #include "visca/visca.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -358,7 +359,7 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
             int32_t second = val2;
             result = runInquiry(&device->m_link, &device->m_camera, id, &first, &second);
             if (result == 0) {
-                val1 = first;
+                val1 = viscaSetState(id, first);
                 val2 = second;
             }
             wentQuiet = device->exchangeEnded(result);
@@ -374,6 +375,8 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
 int viscaSetState(int id, int val1) {
     constexpr int focusToggle = 0x10;
     constexpr int focusManual = 3;
+    if (id == visca_ept_position)
+        return int(int16_t(uint16_t(val1)));
     return id == visca_focus_auto && val1 == focusToggle ? focusManual : val1;
 }
 

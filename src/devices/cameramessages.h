@@ -80,8 +80,9 @@ uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int
 int viscaSet(DeviceInterface* device, int id, int val1, int val2);
 // Reads a message into val1/val2, which keep the caller's defaults when the read fails; 0 or 255.
 int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCache);
-// The val1 a camera reports after taking the set: the focus toggle code leaves it in manual
-// focus. The value cache and presets hold this state, never the toggle.
+// The one form of a val1 that the value cache and the presets hold, of a value sent or read: the
+// state the focus toggle code leaves (manual focus), and a pan word signed (65434, as it is sent,
+// is -102, as a reply with the sign flag gives it).
 int viscaSetState(int id, int val1);
 QString viscaPresetName(int id);
 bool viscaPresetIncluded(int id);

@@ -168,8 +168,12 @@ void DeviceSet::deviceSetClose() {
 }
 
 void DeviceSet::deviceReloadOne() {
-    DeviceInterface* device = currentDevice();
-    if (device == m_placeholderDevice)
+    deviceReload(currentDevice());
+}
+
+void DeviceSet::deviceReload(DeviceInterface* device) {
+    if (!device || std::find(std::begin(m_cameraSlots), std::end(m_cameraSlots), device) ==
+                       std::end(m_cameraSlots))
         return;
     queueInstall(device, true);
 }

@@ -33,6 +33,8 @@ public:
     void deviceSetCreate(const PortList& ports, bool reopen);
     void deviceSetClose();
     void deviceReloadOne();
+    // Opens and reads one camera of the set again; nothing for a device the set no longer holds.
+    void deviceReload(DeviceInterface* device);
 
     // Whether a camera placed in a free slot gets that slot written back as its camera ID (the
     // window's rule, and the default); a client that only looks at cameras leaves them as found.

@@ -138,6 +138,8 @@ void PaneBase::zoomGroupCreate(int x, int y, QWidget* parent, int variant) {
         button->setObjectName(name);
         button->setGeometry(left, y, size, size);
         button->setCheckable(true);
+        // In the window (a dialog) an auto-default button would take Return as a click.
+        button->setAutoDefault(false);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         button->setToolTip(QStringLiteral("Zoom control group\nClick to toggle auto-zoom."));
         button->setStyleSheet(buttonSheet);

@@ -22,6 +22,8 @@ enum ResyncType {
     ResyncApply = 5,
     ResyncFactoryDefault = 6,
     ResyncFocus = 7,
+    // The camera's vertical flip changed: positions shown in pixels turn with it.
+    ResyncFlip = 8,
 };
 
 enum WarningType {

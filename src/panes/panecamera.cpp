@@ -453,8 +453,17 @@ void PaneCamera::slot_focusVector(double val, bool on) {
 
 void PaneCamera::slot_focusAuto(bool val) {
     viscaSet(device(), visca_focus_auto, val ? focusAutoOnValue : focusAutoToggleValue, -1);
-    focusSlider->setEnabled(!val);
-    if (val) {
+    bool focusAuto = val;
+    if (!val) {
+        // The toggle code turns automatic focus on in a camera that was in manual focus already
+        // (set elsewhere meanwhile): the camera tells which way it went, and the pane shows that.
+        focusAuto =
+            cameraValue(visca_focus_auto, viscaSetState(visca_focus_auto, focusAutoToggleValue),
+                        false) == focusAutoOnValue;
+        checkedSet(focusAutoButton, focusAuto);
+    }
+    focusSlider->setEnabled(!focusAuto);
+    if (focusAuto) {
         focusFollowUntil = clockMilliseconds() + focusFollowMs;
     } else {
         sliderSet(focusSlider, focusPositionOf(cameraValue(visca_focus_value, focusCentre, false)));

@@ -147,6 +147,9 @@ void PaneEptz::paneSetup() {
         box->setDecimals(0);
         box->setSingleStep(1);
         box->setValue(0);
+        // A typed number goes out once finished ("-480" is not -4 and -48 first); the arrows
+        // and the wheel still move the window step by step.
+        box->setKeyboardTracking(false);
         box->setToolTip(tip);
         return box;
     };
@@ -227,6 +230,11 @@ void PaneEptz::paneRefresh(bool useCache) {
 void PaneEptz::paneResync(ResyncType type) {
     if (type == ResyncEptz) {
         paneRefresh(false);
+        return;
+    }
+    // The camera kept its window; its pixels, which the stick and the boxes move from, turned.
+    if (type == ResyncFlip || type == ResyncFactoryDefault) {
+        eptzPositionRefresh(true);
         return;
     }
     PaneBase::paneResync(type);

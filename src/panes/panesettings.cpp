@@ -95,6 +95,7 @@ void PaneSettings::paneResync(ResyncType type) {
             slot_clickResetButton();
             return;
         case ResyncFactoryDefault:
+        case ResyncFlip:
             flipFollow();
             return;
         // The Info sub-pane shows the name and slot that the window has just taken over.

@@ -252,7 +252,7 @@ void PaneSettings::slot_togOsd(bool val) {
 
 void PaneSettings::slot_togFlipV(bool val) {
     device()->flipVSet(val);
-    flipFollow();
+    emit sig_resync(ResyncFlip);
 }
 
 void PaneSettings::slot_togFlipH(bool val) {

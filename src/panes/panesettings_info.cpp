@@ -36,6 +36,9 @@ void PaneSettings::infoBuild(QWidget* container) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     portField = field(container, QStringLiteral("portField"), rows[0], QStringLiteral("COM1"));
+    // A port path ("/dev/serial/by-id/...", a demo camera's link) is longer than the other fields'
+    // texts: the field reaches the pane's right edge.
+    portField->resize(container->width() - 10 - portField->x(), portField->height());
     portField->setEnabled(false);
     nameEditor = field(container, QStringLiteral("nameEditor"), rows[1], unnamed);
     // The camera holds one to five printable characters without spaces; an empty field is let
@@ -62,7 +65,9 @@ void PaneSettings::infoBuild(QWidget* container) {
 void PaneSettings::infoRefresh(bool useCache) {
     DeviceInterface* camera = device();
     portField->setText(camera->portName());
-    int id = cameraValue(visca_cam_id, 0, useCache);
+    portField->setToolTip(camera->portName());
+    // An unreadable slot number selects no slot rather than the first.
+    int id = cameraValue(visca_cam_id, -1, useCache);
     if (id < 0 || id >= DeviceSet::slotCount) {
         id = -1;
     }
@@ -78,6 +83,10 @@ void PaneSettings::infoRefresh(bool useCache) {
 
 void PaneSettings::slot_nameChanged() {
     QString name = nameEditor->text();
+    // Leaving the field unchanged names nothing anew.
+    if (name == device()->deviceName(true)) {
+        return;
+    }
     if (name.isEmpty() || name.size() > nameLengthMax) {
         QApplication::beep();
         name = unnamed;
@@ -90,6 +99,10 @@ void PaneSettings::slot_nameChanged() {
 
 void PaneSettings::slot_idValueChanged(int val) {
     const int selected = deviceSet->selectedSlot();
+    // The camera's own slot: it is there already.
+    if (val == selected) {
+        return;
+    }
     DeviceInterface* camera = deviceSet->slotDevice(selected);
     if (!camera) {
         return;

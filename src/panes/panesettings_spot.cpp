@@ -85,19 +85,20 @@ void PaneSettings::spotBuild(QWidget* container) {
     gammaModeList->setToolTip(
         QStringLiteral("Gamma mode options:\nUsed to optimize gain in dark environments\n"));
 
-    gammaOffsetSlider = miniSlider(gammaBox, QStringLiteral("gammaOffsetSlider"), {75, 32, 264, 23},
+    // Slider, number and RESET picture (51 pixels) all within the box, 461 pixels wide.
+    gammaOffsetSlider = miniSlider(gammaBox, QStringLiteral("gammaOffsetSlider"), {75, 32, 244, 23},
                                    -64, 64, 0, offsetTip);
     gammaPatternSlider = miniSlider(gammaBox, QStringLiteral("gammaPatternSlider"),
-                                    {75, 67, 264, 23}, 1, 512, 1, patternTip);
-    gammaOffsetSpin = numberBox(gammaBox, QStringLiteral("gammaOffsetSpin"), {349, 32, 71, 24}, -64,
+                                    {75, 67, 244, 23}, 1, 512, 1, patternTip);
+    gammaOffsetSpin = numberBox(gammaBox, QStringLiteral("gammaOffsetSpin"), {329, 32, 60, 24}, -64,
                                 64, 0, offsetTip);
-    gammaPatternSpin = numberBox(gammaBox, QStringLiteral("gammaPatternSpin"), {349, 67, 71, 24}, 1,
+    gammaPatternSpin = numberBox(gammaBox, QStringLiteral("gammaPatternSpin"), {329, 67, 60, 24}, 1,
                                  512, 1, patternTip);
-    gammaOffsetReset = keyButton(gammaBox, QStringLiteral("gammaOffsetReset"), {428, 35, 51, 24},
+    gammaOffsetReset = keyButton(gammaBox, QStringLiteral("gammaOffsetReset"), {399, 35, 51, 24},
                                  QStringLiteral("wb_reset"), true,
                                  QStringLiteral("Reset Gamma Offset to default value"));
     gammaPatternReset = keyButton(
-        gammaBox, QStringLiteral("gammaPatternReset"), {428, 70, 51, 24},
+        gammaBox, QStringLiteral("gammaPatternReset"), {399, 70, 51, 24},
         QStringLiteral("wb_reset"), true,
         QStringLiteral("Reset Gamma Pattern to default value\n512 Pattern mode must be enabled to "
                        "use this"));
@@ -128,6 +129,12 @@ void PaneSettings::spotBuild(QWidget* container) {
 
 void PaneSettings::spotPositionSend(int id, const QRect& r) {
     const QPoint grid = spotPositionToCamera(r.left(), r.top(), device()->flipVState());
+    // A drag moves many times within one cell of the grid; each set would hold the window.
+    int column = -1;
+    int row = -1;
+    if (viscaGet(device(), id, column, row, true) == 0 && QPoint(column, row) == grid) {
+        return;
+    }
     viscaSet(device(), id, grid.x(), grid.y());
 }
 
@@ -198,8 +205,6 @@ void PaneSettings::slot_spotContextMenu(QPoint pt) {
     if (chosen) {
         editor->roiPositionSet(spotCentre.x(), spotCentre.y());
     }
-    // The press that opened the menu began a drag whose release the menu took.
-    editor->dragging = false;
 }
 
 void PaneSettings::gammaPatternEnable(bool on) {

@@ -177,6 +177,10 @@ void ScreenProxy::mousePressEvent(QMouseEvent* event) {
         emit MouseDown();
         return;
     }
+    // Another button's release may never come (the right button opens a menu, which takes it).
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
     dragMode = editingMode;
     dragAspectWidth = aspectWidth;
     dragAspectHeight = aspectHeight;
@@ -207,6 +211,10 @@ void ScreenProxy::mouseMoveEvent(QMouseEvent* event) {
         dy = nearest(dy / scaleY);
     }
     lastMousePos = screenPos;
+    // A release that went elsewhere (a menu or a dialog took it) ends the drag here.
+    if (dragging && !(event->buttons() & Qt::LeftButton)) {
+        dragEnd();
+    }
     cursorFor(dragging ? pressedHandle : hitTest(event->pos()));
     if (!dragging) {
         return;
@@ -221,6 +229,9 @@ void ScreenProxy::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ScreenProxy::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && editingMode != NoEditing) {
+        return;
+    }
     // A drag that lost its editor (switched off or hidden meanwhile) still ends here, so that a
     // later hover does not drag.
     const bool wasDragging = dragging;
@@ -228,11 +239,16 @@ void ScreenProxy::mouseReleaseEvent(QMouseEvent* event) {
     if (!acceptsInput() || editingMode == NoEditing) {
         return;
     }
+    dragEnd();
+    cursorFor(wasDragging && pressedHandle == Inside ? Inside : hitTest(event->pos()));
+}
+
+void ScreenProxy::dragEnd() {
+    dragging = false;
     emit MouseUp();
     dragMode = editingMode;
     dragAspectWidth = aspectWidth;
     dragAspectHeight = aspectHeight;
-    cursorFor(wasDragging && pressedHandle == Inside ? Inside : hitTest(event->pos()));
 }
 
 void ScreenProxy::dragFree(int handle, int dx, int dy) {

@@ -35,8 +35,7 @@ public:
     // a hidden region leaves only the outline drawn.
     bool roiEditable = false;
     bool roiShown = true;
-    // An owner that opens a menu on a button press clears it afterwards, as the menu takes the
-    // release.
+    // Only the left button drags; a move without it ends a drag whose release went elsewhere.
     bool dragging = false;
     QColor backgroundColor{Qt::transparent};
     QColor frameTextColor{Qt::transparent};
@@ -70,6 +69,8 @@ private:
     void dragKeepingAspect(int handle, int dx, int dy);
     void moveWithinFrame(int x, int y);
     void emitRoiChanged();
+    // Back to idle as a release leaves it: MouseUp, and the configured mode and aspect.
+    void dragEnd();
     void roiAtPressFromCurrent();
 
     QPoint lastMousePos;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -24,8 +25,6 @@
 #include "style/kezmenu.h"
 
 namespace {
-
-constexpr int maxNameLength = 64;
 
 const QString typeSelectedKey = QStringLiteral("prefs/presetType_selected");
 const QString indexSelectedKey = QStringLiteral("prefs/presetIndex_selected");
@@ -62,6 +61,12 @@ void MainWindow::presetSelectionRestore() {
 void MainWindow::presetButtonCheckQuiet(int index) {
     const QSignalBlocker blocker(presetButtons[index]);
     presetButtons[index]->setChecked(true);
+}
+
+void MainWindow::presetButtonShowRecalled(int index) {
+    if (presetType == Camera || presetAvailable(presetType, index)) {
+        presetButtonCheckQuiet(index);
+    }
 }
 
 int MainWindow::presetButtonIndex(const QObject* object) const {
@@ -182,7 +187,7 @@ bool MainWindow::presetRename(int index, bool isNew) {
     if (!accepted) {
         return false;
     }
-    name = name.isEmpty() ? untitled : name.left(maxNameLength);
+    name = name.isEmpty() ? untitled : name.left(presetNameLengthMax);
     QSettings settings;
     settings.setValue(nameKey, name);
     presetAvailableSet(presetType, index, true);
@@ -269,42 +274,76 @@ void MainWindow::cameraPresetRecall(int index) {
     }
     showStatusDialog(1);
     device->queueSet(visca_mem_recall, index, -1);
+    reloadCamera = device;
     QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
     QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
 }
 
 void MainWindow::globalPresetSet(int index) {
+    // The naming dialog may outlast the camera's selection; the store is of the camera asked.
+    const QPointer<DeviceInterface> device = deviceSet->currentDevice();
     // With no camera there is nothing to snapshot; a stored preset would replay nothing useful.
-    if (!deviceSet->currentDevice()->isOpen()) {
+    if (!device->isOpen()) {
         qCDebug(lcApp) << "Preset not stored: no camera open";
         return;
     }
-    if (!presetAvailable(Global, index) && !presetRename(index, true)) {
+    const bool wasAvailable = presetAvailable(Global, index);
+    if (!wasAvailable && !presetRename(index, true)) {
         return;
     }
-    globalPresetStore(index);
+    if (!presetCameraKept(device)) {
+        presetAvailabilityRestore(Global, index, wasAvailable);
+        return;
+    }
+    // An overwritten preset keeps its older snapshot rather than one of nothing.
+    if (!globalPresetStore(index)) {
+        qCDebug(lcApp) << "Preset not stored: no value of the camera could be read";
+        presetAvailabilityRestore(Global, index, wasAvailable);
+    }
 }
 
-void MainWindow::globalPresetStore(int index) {
+bool MainWindow::presetCameraKept(const QPointer<DeviceInterface>& device) const {
+    if (device && device == deviceSet->currentDevice() && device->isOpen()) {
+        return true;
+    }
+    qCDebug(lcApp) << "Preset not stored: the camera changed while the preset was named";
+    return false;
+}
+
+void MainWindow::presetAvailabilityRestore(int type, int index, bool available) {
+    presetAvailableSet(type, index, available);
+    presetTooltipUpdate(type, index);
+}
+
+bool MainWindow::globalPresetStore(int index) {
     DeviceInterface* device = deviceSet->currentDevice();
-    QSettings settings;
-    presetAvailableSet(Global, index, true);
+    QList<QPair<QString, int>> values;
     for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
         int value = 0;
-        device->valueGet(id, value, true);
-        settings.setValue(globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value);
+        if (device->valueGet(id, value, true) == 0) {
+            values.append({globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value});
+        }
     }
     for (int id : globalPresetMessages()) {
         int val1 = 0;
         int val2 = 0;
         if (viscaGet(device, id, val1, val2, true) == 0) {
             const QString name = viscaPresetName(id);
-            settings.setValue(globalKey(index, name + QStringLiteral("_val1")), val1);
-            settings.setValue(globalKey(index, name + QStringLiteral("_val2")), val2);
+            values.append({globalKey(index, name + QStringLiteral("_val1")), val1});
+            values.append({globalKey(index, name + QStringLiteral("_val2")), val2});
         }
+    }
+    if (values.isEmpty()) {
+        return false;
+    }
+    QSettings settings;
+    presetAvailableSet(Global, index, true);
+    for (const auto& value : qAsConst(values)) {
+        settings.setValue(value.first, value.second);
     }
     settings.setValue(globalKey(index, QStringLiteral("zoom_speed_val1")), device->zoomSpeed);
     settings.sync();
+    return true;
 }
 
 void MainWindow::globalPresetRecall(int index) {
@@ -342,8 +381,11 @@ void MainWindow::globalPresetRecall(int index) {
 void MainWindow::globalPresetReplay(int index) {
     DeviceInterface* device = deviceSet->currentDevice();
     QSettings settings;
-    device->zoomSpeed = qBound(
-        0, settings.value(globalKey(index, QStringLiteral("zoom_speed_val1")), 0).toInt(), 7);
+    // Like every other value, a zoom speed the preset lacks is left as it is.
+    const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
+    if (settings.contains(speedKey)) {
+        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), 7);
+    }
     for (int id : globalPresetMessages()) {
         const bool twoValues = viscaValueCount(id) == 2;
         const QString key1 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val1"));
@@ -372,7 +414,7 @@ void MainWindow::globalPresetReplay(int index) {
 }
 
 void MainWindow::eptzPresetStore(int index) {
-    DeviceInterface* device = deviceSet->currentDevice();
+    const QPointer<DeviceInterface> device = deviceSet->currentDevice();
     int pan = 0;
     int tilt = 0;
     // A position that cannot be read would store the frame's centre as if it were one.
@@ -380,7 +422,12 @@ void MainWindow::eptzPresetStore(int index) {
         qCDebug(lcApp) << "Preset not stored: the ePTZ position cannot be read";
         return;
     }
-    if (!presetAvailable(Eptz, index) && !presetRename(index, true)) {
+    const bool wasAvailable = presetAvailable(Eptz, index);
+    if (!wasAvailable && !presetRename(index, true)) {
+        return;
+    }
+    if (!presetCameraKept(device)) {
+        presetAvailabilityRestore(Eptz, index, wasAvailable);
         return;
     }
     QSettings settings;
@@ -406,9 +453,11 @@ void MainWindow::eptzPresetRecall(int index) {
     int currentTilt = 0;
     viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
     QSettings settings;
-    const int pan =
+    // Presets stored before the cache kept one form may hold the pan word unsigned.
+    const int pan = viscaSetState(
+        visca_ept_position,
         settings.value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_pan")), currentPan)
-            .toInt();
+            .toInt());
     const int tilt =
         settings
             .value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_tilt")), currentTilt)

@@ -162,7 +162,8 @@ void presetsFromJson(const QJsonObject& object) {
             }
             const QString nameKey = presetKey(type, n, nameField);
             if (object.contains(nameKey)) {
-                settings.setValue(nameKey, object.value(nameKey).toString());
+                settings.setValue(nameKey,
+                                  object.value(nameKey).toString().left(presetNameLengthMax));
             }
             // A member the file lacks keeps what the store holds.
             for (const ValueField& value : valueFields(type)) {

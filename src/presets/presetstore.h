@@ -13,6 +13,8 @@ enum PresetType {
 };
 
 constexpr int presetCount = 16;
+// The longest preset name kept, whether typed in the naming dialog or imported.
+constexpr int presetNameLengthMax = 64;
 
 // "Eptz", "Global", "Camera"; empty for any other value.
 QString presetTypeName(int type);

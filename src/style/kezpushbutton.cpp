@@ -2,6 +2,7 @@
 
 KezPushButton::KezPushButton(QWidget* parent) : QPushButton(parent) {
     setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
 }
 
 bool KezPushButton::hitButton(const QPoint& pos) const {

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-// A push button that never takes keyboard focus and answers clicks over its whole rectangle,
-// margins of its style sheet included.
+// A push button that never takes keyboard focus, is never a dialog's default button and answers
+// clicks over its whole rectangle, margins of its style sheet included.
 class KezPushButton : public QPushButton {
     Q_OBJECT
     // For style sheet selectors only.

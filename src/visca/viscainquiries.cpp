@@ -158,7 +158,8 @@ uint32_t inqTemperature(ViscaLink* link, const ViscaCamera* camera, int32_t* tem
     if (inquire(link, camera, {0x09, 0x04, 0x68}, 4) != 0) {
         return 255;
     }
-    *temperature = replyP2(link, 4);
+    // Below 0 degrees the byte is the two's complement of the temperature.
+    *temperature = int8_t(uint8_t(replyP2(link, 4)));
     return 0;
 }
 

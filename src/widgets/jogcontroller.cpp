@@ -22,7 +22,10 @@ JogController::JogController(QWidget* parent)
       m_leftOff(QStringLiteral(":/media/zoom_arrow_left_off.png")),
       m_leftOn(QStringLiteral(":/media/zoom_arrow_left_on.png")),
       m_rightOff(QStringLiteral(":/media/zoom_arrow_right_off.png")),
-      m_rightOn(QStringLiteral(":/media/zoom_arrow_right_on.png")) {}
+      m_rightOn(QStringLiteral(":/media/zoom_arrow_right_on.png")) {
+    // A move with no button held tells that a press's release went elsewhere.
+    setMouseTracking(true);
+}
 
 void JogController::jogSpeedSet(int val) {
     val = qBound(0, val, arrowCount - 1);
@@ -77,17 +80,59 @@ void JogController::hitApply(int x) {
 }
 
 void JogController::mousePressEvent(QMouseEvent* event) {
+    // Another button's release may never come: the right button opens the window's menu.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
     m_pressClock.start();
     hitApply(event->pos().x());
     QWidget::mousePressEvent(event);
 }
 
 void JogController::mouseMoveEvent(QMouseEvent* event) {
-    hitApply(event->pos().x());
+    if (!(event->buttons() & Qt::LeftButton)) {
+        pressLost();
+        return;
+    }
+    if (m_pressed) {
+        hitApply(event->pos().x());
+    }
     QWidget::mouseMoveEvent(event);
 }
 
+bool JogController::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate) {
+        pressLost();
+    }
+    return QWidget::event(event);
+}
+
+void JogController::hideEvent(QHideEvent* event) {
+    pressLost();
+    QWidget::hideEvent(event);
+}
+
+void JogController::pressLost() {
+    if (!m_pressed) {
+        return;
+    }
+    m_pressed = false;
+    // When the button came up is not known, so the press counts as a hold: a drive that nobody
+    // holds any more stops.
+    m_jogSpeed = 0;
+    m_jogState = 0;
+    emit jogStateChanged(0, 0);
+    update();
+}
+
 void JogController::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        event->ignore();
+        return;
+    }
+    m_pressed = false;
     if (m_pressClock.elapsed() >= holdMilliseconds) {
         m_jogSpeed = 0;
         m_jogState = 0;

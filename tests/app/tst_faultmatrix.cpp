@@ -190,13 +190,7 @@ void TestFaultMatrix::faultApply(Kind kind) {
             faulty().setSilent(true);
             break;
         case Kind::Standby: {
-            const auto confirm = messageBoxAnswer([](QMessageBox* box) {
-                for (QAbstractButton* button : box->buttons()) {
-                    if (button->text() == QStringLiteral("Standby")) {
-                        button->click();
-                    }
-                }
-            });
+            const auto confirm = messageBoxClick(QStringLiteral("Standby"));
             QTest::mouseClick(rig->child<QPushButton>("powerButton"), Qt::LeftButton);
             QTRY_COMPARE(faulty().value(vellsim::key::power), 3);
             break;

@@ -222,12 +222,13 @@ void TestMainWindow::statusLine_data() {
         {"720p50", "RGB", "EPTZ Off"});
     row("1080i25", {{vellsim::key::videoFormat, 4}}, {"1080i25", "YUV", "EPTZ Off"});
     row("unknown format", {{vellsim::key::videoFormat, 2}}, {"-----", "YUV", "EPTZ Off"});
+    // The bright value's F-number and the gain it adds; the gain register is not followed then.
     row("bright mode",
         {{vellsim::key::aeMode, 13},
          {vellsim::key::bright, 20},
          {vellsim::key::gain, 5},
          {vellsim::key::shutter, 21}},
-        {"UHDp29.97", "YUV", "EPTZ Off", "1.8/9/12dB", "1/10000"});
+        {"UHDp29.97", "YUV", "EPTZ Off", "1.8/9dB", "1/10000"});
     row("iris mode",
         {{vellsim::key::aeMode, 3},
          {vellsim::key::iris, 10},

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
@@ -40,6 +41,7 @@ private slots:
     void focusRefusedWhileZooming();
     void exposureKeysStepApertureAndGain();
     void controllerSlotsDivideTheirRate();
+    void focusToggleShowsWhatTheCameraDid();
 
 private:
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
@@ -313,6 +315,24 @@ void TestPaneCamera::controllerSlotsDivideTheirRate() {
         pane()->slot_gainVector(1.0, true);
     }
     QCOMPARE(slider("gainSlider")->value(), gainBefore);
+}
+
+void TestPaneCamera::focusToggleShowsWhatTheCameraDid() {
+    using namespace vellsim::key;
+    QVERIFY(rig->cameraStart({{focusAuto, 2}}));
+    QPushButton* focusAutoButton = button("focusAutoButton");
+    QVERIFY(focusAutoButton->isChecked());
+    // Manual focus was set elsewhere meanwhile; the pane still shows automatic focus.
+    rig->camera(0).setValue(focusAuto, 3);
+    QTest::mouseClick(focusAutoButton, Qt::LeftButton);
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 38 ")), QStringList({"10"}));
+    // The toggle code turned automatic focus on: so the pane says.
+    QCOMPARE(rig->camera(0).value(focusAuto), 2);
+    QVERIFY(focusAutoButton->isChecked());
+    QVERIFY(!slider("focusSlider")->isEnabled());
+    int cached = 0;
+    QCOMPARE(rig->deviceSet()->currentDevice()->valueCached(visca_focus_auto, cached), 0);
+    QCOMPARE(cached, 2);
 }
 
 QTEST_MAIN(TestPaneCamera)

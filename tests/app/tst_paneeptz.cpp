@@ -8,6 +8,9 @@
 #include <map>
 #include <string>
 
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
 #include "panes/paneeptz.h"
 #include "panes/screenproxy.h"
 #include "style/kezdoublespinbox.h"
@@ -42,6 +45,9 @@ private slots:
     void onOffFollowsOutputFormat_data();
     void onOffFollowsOutputFormat();
     void resyncRereadsCamera();
+    void rightClickLeavesNoDrag();
+    void typedNumberGoesOutOnceFinished();
+    void flipSwitchTurnsThePane();
 
 private:
     // One camera with ePTZ on and the given values, the ePTZ pane shown.
@@ -299,6 +305,69 @@ void TestPaneEptz::resyncRereadsCamera() {
     QVERIFY(!control<QPushButton>(QStringLiteral("onOffButton"))->isChecked());
     QVERIFY(!editor()->roiEditable);
     QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPaneEptz::rightClickLeavesNoDrag() {
+    QVERIFY(eptzStart({{vellsim::key::flipV, flipOff}}));
+    const QRect before = editor()->roi();
+    const QPoint at = editor()->rect().center();
+    // The right button's press reaches the picture; its context menu (the window's) takes the
+    // release and is closed with Escape.
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(editor(), &press);
+    popupChoose(-1);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, editor()->mapToGlobal(at));
+    QApplication::sendEvent(editor(), &menu);
+    // Afterwards the pointer only passes over the picture.
+    for (const QPoint& to : {at + QPoint(30, 10), at + QPoint(80, 40)}) {
+        QMouseEvent move(QEvent::MouseMove, to, editor()->mapToGlobal(to), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(editor(), &move);
+    }
+    QCOMPARE(editor()->roi(), before);
+    QTRY_COMPARE(rig->deviceSet()->currentDevice()->queueLength(), 0);
+    int power = 0;
+    rig->deviceSet()->currentDevice()->valueGet(visca_power, power, false);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPaneEptz::typedNumberGoesOutOnceFinished() {
+    QVERIFY(eptzStart({{vellsim::key::flipV, flipOff}}));
+    auto* box = control<KezDoubleSpinBox>(QStringLiteral("xSpinBox"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("-480"));
+    // Neither -4 nor -48 moved the window while the number was typed.
+    QCOMPARE(editor()->roi(), windowAt(0, 0));
+    QTRY_COMPARE(rig->deviceSet()->currentDevice()->queueLength(), 0);
+    QCOMPARE(rig->commands(), QStringList());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(editor()->roi(), windowAt(-480, 0));
+    QTRY_COMPARE(rig->commands(), QStringList({"7E 06 20 00 00 02 00 00 00 00 00 00 00"}));
+
+    // A step of the arrows still goes out at once.
+    box->stepBy(6);
+    QCOMPARE(editor()->roi(), windowAt(-474, 0));
+    QTRY_COMPARE(rig->commands().size(), 2);
+}
+
+void TestPaneEptz::flipSwitchTurnsThePane() {
+    using namespace vellsim::key;
+    QVERIFY(eptzStart({{eptPan, -8192}, {eptTilt, 57344}, {flipV, flipOff}}));
+    QCOMPARE(spinValues(), QPoint(480, 270));
+    // The operator turns the picture on the Settings pane; the camera keeps its window.
+    rig->window->findChild<QPushButton*>(QStringLiteral("flipVSwitch"))->click();
+    QCOMPARE(rig->camera(0).value(flipV), flipOn);
+    QCOMPARE(spinValues(), QPoint(-480, -270));
+    QCOMPARE(editor()->roi(), windowAt(-480, -270));
+    // A stick move now steps the window from where it is, not into the frame's other half.
+    rig->wireClear();
+    pane()->slot_deltaXY(6, 0);
+    QCOMPARE(spinValues(), QPoint(-474, -270));
+    QTRY_COMPARE(rig->commands().size(), 1);
+    const int pan = rig->camera(0).value(eptPan);
+    QVERIFY2(pan > -8192 && pan < -7900, qPrintable(QString::number(pan)));
 }
 
 QTEST_MAIN(TestPaneEptz)

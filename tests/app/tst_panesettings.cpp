@@ -84,6 +84,11 @@ private slots:
     void renaming();
     void slotChangeMovesCamera_data();
     void slotChangeMovesCamera();
+    void spotDragSendsEachCellOnce();
+    void nameLeftUnchangedSendsNothing();
+    void ownSlotChosenDoesNothing();
+    void unreadableSlotSelectsNone();
+    void temperatureBelowZero();
 
 private:
     PaneSettings* pane() const { return rig->window->findChild<PaneSettings*>(); }
@@ -645,6 +650,72 @@ void TestPaneSettings::slotChangeMovesCamera() {
         QCOMPARE(rig->slotButton(1)->text(), otherSlotText);
         QTRY_COMPARE(rig->commands(1), QStringList{"04 22 00 00 00 00"});
     }
+}
+
+void TestPaneSettings::spotDragSendsEachCellOnce() {
+    using namespace vellsim::key;
+    QVERIFY(rig->cameraStart({{flipV, 2}, {spotFocusOn, 2}, {spotFocusX, 7}, {spotFocusY, 7}}));
+    showSubPane(1);
+    ScreenProxyIcon* spot = editor(QStringLiteral("spotFocusEditor"));
+    const QPoint from(spot->width() / 2, spot->height() / 2);
+    auto send = [spot](QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, spot->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(spot, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    // A screen pixel is 17 frame pixels and a grid cell 192: three moves within cell 7, two
+    // within cell 6.
+    for (int dx : {1, 2, 3, 8, 9}) {
+        send(QEvent::MouseMove, from + QPoint(dx, 0), Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, from + QPoint(9, 0), Qt::NoButton);
+    QCOMPARE(rig->commands(), QStringList({"05 68 00 06 00 07"}));
+    QCOMPARE(sim(spotFocusX), 6);
+}
+
+void TestPaneSettings::nameLeftUnchangedSendsNothing() {
+    QVERIFY(rig->cameraStart());
+    rig->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
+    showSubPane(3);
+    auto* name = control<QLineEdit>("nameEditor");
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    rig->wireClear();
+    // In and out of the field without a change, twice.
+    for (int i = 0; i < 2; ++i) {
+        list("slotList")->setFocus();
+        QTRY_VERIFY(!name->hasFocus());
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+    }
+    QCOMPARE(rig->commands(), QStringList());
+    QCOMPARE(commandsOf(rig->inquiries(), QStringLiteral("04 23 ")), QStringList());
+    QCOMPARE(name->text(), QStringLiteral("CamA"));
+}
+
+void TestPaneSettings::ownSlotChosenDoesNothing() {
+    QVERIFY(rig->cameraStart());
+    showSubPane(3);
+    QSignalSpy resyncs(pane(), &PaneBase::sig_resync);
+    pick(QStringLiteral("slotList"), 0);
+    QCOMPARE(rig->commands(), QStringList());
+    QCOMPARE(resyncs.count(), 0);
+    QCOMPARE(list("slotList")->currentText(), QStringLiteral("Slot 1"));
+}
+
+void TestPaneSettings::unreadableSlotSelectsNone() {
+    QVERIFY(rig->cameraStart());
+    showSubPane(3);
+    QCOMPARE(list("slotList")->currentText(), QStringLiteral("Slot 1"));
+    rig->camera(0).setFault(vellsim::Fault::Error);
+    pane()->infoRefresh(false);
+    QCOMPARE(list("slotList")->currentIndex(), -1);
+}
+
+void TestPaneSettings::temperatureBelowZero() {
+    QVERIFY(rig->cameraStart({{vellsim::key::temperature, -5}}));
+    QCOMPARE(control<QLineEdit>("temperatureField")->text(), QStringLiteral("-5 C / 23 F"));
 }
 
 QTEST_MAIN(TestPaneSettings)

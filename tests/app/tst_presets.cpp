@@ -100,6 +100,13 @@ private slots:
     void partialPresetSendsOnlyWhatItHolds();
     void focusModeIsStoredAsTheCameraState();
     void eptzStoreAndRecall();
+    void globalSetStoresNothingWhenNothingReads_data();
+    void globalSetStoresNothingWhenNothingReads();
+    void globalPresetWithoutZoomSpeedLeavesIt();
+    void panePositionAndSnapshotAgree();
+    void storeIsOfTheCameraItBeganWith_data();
+    void storeIsOfTheCameraItBeganWith();
+    void controllerWaitsWhileNamingDialogIsOpen();
     void withoutCameraNothingIsStored();
     void cameraBankOnTheWire_data();
     void cameraBankOnTheWire();
@@ -114,6 +121,10 @@ private slots:
     void startupRestore();
     void digitKeysRecall_data();
     void digitKeysRecall();
+    void digitKeyActsOncePerPressWithoutChords_data();
+    void digitKeyActsOncePerPressWithoutChords();
+    void emptyPresetDigitLightsNothing_data();
+    void emptyPresetDigitLightsNothing();
     void digitsInSpinBoxRecallNothing();
     void fileDialogsRememberTheFolder();
     void importAndExportSayWhatHappened_data();
@@ -342,6 +353,133 @@ void TestPresets::eptzStoreAndRecall() {
     QCOMPARE(resyncs.count(), 0);
 }
 
+void TestPresets::globalSetStoresNothingWhenNothingReads_data() {
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("stored preset set again") << true;
+    QTest::newRow("empty preset, named first") << false;
+}
+
+void TestPresets::globalSetStoresNothingWhenNothingReads() {
+    QFETCH(bool, overwritten);
+    if (overwritten) {
+        QSettings settings;
+        settings.setValue("Global2_preset_available", 1);
+        settings.setValue("Global2_visca_zoom_value_val1", 0x1000);
+        settings.setValue("Global2_zoom_speed_val1", 4);
+    }
+    QVERIFY(rig->cameraStart());
+    window()->presetType = Global;
+    window()->presetRefreshAll();
+    // The camera is open but refuses every packet, and nothing is cached to stand in.
+    rig->camera(0).setFault(Fault::Error);
+    device()->cacheInvalidate();
+    if (!overwritten) {
+        nameDialogAnswer("Stage");
+    }
+    window()->presetSet(2);
+    QCOMPARE(presetAvailable(Global, 2), overwritten);
+    QCOMPARE(storedValue("Global2_visca_zoom_value_val1"), overwritten ? 0x1000 : -99);
+    QCOMPARE(storedValue("Global2_zoom_speed_val1"), overwritten ? 4 : -99);
+    QVERIFY(!QSettings().contains("Global2_visca_video_format_val1"));
+    QCOMPARE(presetButton(2)->toolTip().startsWith("(empty)"), !overwritten);
+}
+
+void TestPresets::globalPresetWithoutZoomSpeedLeavesIt() {
+    QSettings settings;
+    settings.setValue("Global5_preset_available", 1);
+    settings.setValue("Global5_visca_zoom_value_val1", 0x1000);
+    settings.setValue("Global5_visca_zoom_value_val2", -1);
+    QVERIFY(rig->cameraStart({{key::aeMode, 3}}));
+    device()->zoomSpeed = 5;
+    window()->presetType = Global;
+    window()->presetRecall(5);
+    QCOMPARE(device()->zoomSpeed, 5);
+    // The next drive of the tele button goes at the operator's speed.
+    rig->wireClear();
+    QTest::mouseClick(rig->window->findChild<PaneCamera*>()->findChild<QPushButton*>(
+                          QStringLiteral("teleButton")),
+                      Qt::LeftButton);
+    QCOMPARE(zoomDrives(rig->commands()).value(0), QStringLiteral("25"));
+}
+
+void TestPresets::panePositionAndSnapshotAgree() {
+    // The window one step right of centre: the camera's reply carries the pan word signed.
+    QVERIFY(
+        globalStored({{key::aeMode, 3}, {key::flipV, 2}, {key::eptOnOff, 2}, {key::eptPan, -102}}));
+    QCOMPARE(storedValue("Global0_visca_ept_position_val1"), -102);
+    // The stick moves the window away and back; the pane sends the pan word in its 16-bit form.
+    auto* pane = rig->window->findChild<PaneEptz*>();
+    pane->slot_deltaXY(6, 0);
+    QTRY_COMPARE(rig->camera(0).value(key::eptPan), -204);
+    pane->slot_deltaXY(-6, 0);
+    QTRY_COMPARE(rig->camera(0).value(key::eptPan), -102);
+    QTRY_COMPARE(device()->queueLength(), 0);
+    rig->wireClear();
+    // The same position in the cache as in the snapshot: the recall leaves it alone.
+    window()->presetRecall(0);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestPresets::storeIsOfTheCameraItBeganWith_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("Global") << int(Global);
+    QTest::newRow("ePTZ") << int(Eptz);
+}
+
+void TestPresets::storeIsOfTheCameraItBeganWith() {
+    QFETCH(int, type);
+    QVERIFY(rig->twoCamerasStart());
+    window()->presetType = type;
+    window()->presetRefreshAll();
+    // While the new preset is named, another camera becomes the current one (the first
+    // camera unplugged, a hot-plug rescan, a slot chosen by the controller before this fix).
+    onModal<QInputDialog>([this](QInputDialog* dialog) {
+        rig->slotButton(2)->setChecked(true);
+        dialog->setTextValue("Stage");
+        dialog->accept();
+    });
+    window()->presetSet(3);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
+    QVERIFY(!presetAvailable(type, 3));
+    QVERIFY(presetButton(3)->toolTip().startsWith("(empty)"));
+    QVERIFY(!QSettings().contains(
+        presetKey(type, 3, type == Global ? "visca_zoom_value_val1" : "visca_ept_position_pan")));
+}
+
+void TestPresets::controllerWaitsWhileNamingDialogIsOpen() {
+    QVERIFY(rig->twoCamerasStart());
+    rig->camera(0).setValue(key::zoom, 0x1000);
+    rig->camera(1).setValue(key::zoom, 0x2000);
+    window()->uiSync(false);
+    window()->presetType = Global;
+    window()->presetRefreshAll();
+    int secondDialogs = 0;
+    onModal<QInputDialog>([&](QInputDialog* dialog) {
+        // The operator presses a camera-slot button, then the store combination again. A
+        // second naming dialog would wait in a loop of its own: it is counted and cancelled.
+        window()->slot_controlButtonClick(201);
+        QTimer::singleShot(0, [&secondDialogs, dialog] {
+            if (auto* other = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                other && other != dialog) {
+                ++secondDialogs;
+                other->reject();
+            }
+        });
+        window()->slot_controlButtonClick(100);
+        QCoreApplication::processEvents();
+        dialog->setTextValue("Stage");
+        dialog->accept();
+    });
+    // Preset set button held, preset 1 pressed.
+    window()->slot_controlButtonPush(405, true);
+    window()->slot_controlButtonClick(100);
+    window()->slot_controlButtonPush(405, false);
+    QCOMPARE(secondDialogs, 0);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
+    QVERIFY(presetAvailable(Global, 0));
+    QCOMPARE(storedValue("Global0_visca_zoom_value_val1"), 0x1000);
+}
+
 void TestPresets::withoutCameraNothingIsStored() {
     QVERIFY(rig->start({}));
     for (int type : {Global, Eptz}) {
@@ -550,6 +688,66 @@ void TestPresets::digitKeysRecall() {
     QVERIFY(presetButton(index)->isChecked());
     QCOMPARE(storedValue("prefs/presetIndex_selected"), index);
     QTRY_COMPARE(rig->commands(), QStringList({"7E 06 20 00 00 0F 0F 0F 00 00 01 02 0C"}));
+}
+
+void TestPresets::digitKeyActsOncePerPressWithoutChords_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("recalls");
+    QTest::newRow("plain, held") << int(Qt::NoModifier) << 1;
+    QTest::newRow("keypad") << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier) << 0;
+    QTest::newRow("Alt") << int(Qt::AltModifier) << 0;
+    QTest::newRow("Meta") << int(Qt::MetaModifier) << 0;
+}
+
+void TestPresets::digitKeyActsOncePerPressWithoutChords() {
+    QFETCH(int, modifiers);
+    QFETCH(int, recalls);
+    QSettings settings;
+    settings.setValue("Global1_preset_available", 1);
+    settings.setValue("Global1_visca_zoom_value_val1", 0x1000);
+    QVERIFY(rig->cameraStart({{key::aeMode, 3}}));
+    window()->presetType = Global;
+    window()->presetRefreshAll();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    // A held digit: one press and its auto-repeats, each a recall that reads the camera again.
+    QTest::keyPress(window(), Qt::Key_2, mods);
+    for (int i = 0; i < 3; ++i) {
+        // The camera's lens moved meanwhile, so a recall would send the zoom again.
+        QCOMPARE(viscaSet(device(), visca_zoom_value, 0x2000 + i, -1), 0);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_2, mods, QStringLiteral("2"), true);
+        QApplication::sendEvent(window(), &repeat);
+    }
+    QTest::keyRelease(window(), Qt::Key_2, mods);
+    QCOMPARE(commandsOf(rig->commands(), "04 47 ").count("01 00 00 00"), recalls);
+    QCOMPARE(presetButton(1)->isChecked(), recalls > 0);
+}
+
+void TestPresets::emptyPresetDigitLightsNothing_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("lit");
+    QTest::newRow("ePTZ") << int(Eptz) << false;
+    QTest::newRow("Global") << int(Global) << false;
+    // Whatever a camera memory holds, the program cannot tell it empty.
+    QTest::newRow("Camera") << int(Camera) << true;
+}
+
+void TestPresets::emptyPresetDigitLightsNothing() {
+    QFETCH(int, type);
+    QFETCH(bool, lit);
+    QVERIFY(rig->cameraStart());
+    window()->presetType = type;
+    window()->presetRefreshAll();
+    QVERIFY(presetButton(0)->isChecked());
+    QTest::keyClick(window(), Qt::Key_7);
+    QCOMPARE(presetButton(6)->isChecked(), lit);
+    QCOMPARE(presetButton(0)->isChecked(), !lit);
+    // The controller's recall of an empty preset leaves the buttons alone too (once a Camera
+    // recall's reading back is over).
+    QVERIFY(rig->waitConnected());
+    window()->slot_controlButtonClick(107);
+    QCOMPARE(presetButton(7)->isChecked(), lit);
+    QVERIFY(rig->waitConnected());
 }
 
 void TestPresets::digitsInSpinBoxRecallNothing() {

@@ -38,6 +38,12 @@ private slots:
     void escapeKeepsTheWindowAndEveryCloseStoresGeometry();
     void quitEndsTheProgramAsACloseDoes_data();
     void quitEndsTheProgramAsACloseDoes();
+    void spaceReleaseLostEndsAutomaticFocus_data();
+    void spaceReleaseLostEndsAutomaticFocus();
+    void returnOnFocusedZoomButtonPressesNothing();
+    void factoryDefaultStaysWithItsCamera();
+    void statusDialogSetsItsTextForEachUse();
+    void controllerClicksWaitForAnOpenMenu();
 
 private:
     void menuRun(int data, bool* checkedSeen = nullptr) {
@@ -353,6 +359,109 @@ void TestWindowCommands::quitEndsTheProgramAsACloseDoes() {
     rig->window.reset();
     DeviceInterface next(nullptr, PortDescription::fromPath(rig->linkPath(0)));
     QVERIFY(next.serialOpen());
+}
+
+void TestWindowCommands::spaceReleaseLostEndsAutomaticFocus_data() {
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("let go in a dialog that opened") << true;
+    QTest::newRow("another window took the focus") << false;
+}
+
+void TestWindowCommands::spaceReleaseLostEndsAutomaticFocus() {
+    QFETCH(bool, dialog);
+    QVERIFY(rig->cameraStart({{vellsim::key::focusAuto, 3}}));
+    MainWindow* window = rig->window.get();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyPress(window, Qt::Key_Space);
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 38 ")), QStringList({"02"}));
+    if (dialog) {
+        QTimer::singleShot(50, [] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QTest::keyRelease(box, Qt::Key_Space);
+            box->reject();
+        });
+        QInputDialog box(window);
+        box.exec();
+    } else {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 38 ")), QStringList({"02", "10"}));
+    auto* focusAuto = window->findChild<QPushButton*>(QStringLiteral("focusAutoButton"));
+    QVERIFY(!focusAuto->isChecked());
+    // Back in the window, a late release changes nothing more.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyRelease(window, Qt::Key_Space);
+    QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 38 ")), QStringList({"02", "10"}));
+}
+
+void TestWindowCommands::returnOnFocusedZoomButtonPressesNothing() {
+    QVERIFY(rig->cameraStart());
+    QPushButton* tele = teleButton(rig->window->findChild<PaneCamera*>());
+    QTest::mouseClick(tele, Qt::LeftButton);
+    QTest::mouseClick(tele, Qt::LeftButton);
+    tele->setFocus();
+    rig->wireClear();
+    QTest::keyClick(tele, Qt::Key_Return);
+    QTest::keyClick(tele, Qt::Key_Enter);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList());
+    QVERIFY(!tele->isChecked());
+    for (QPushButton* button : rig->window->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->autoDefault() && !button->isDefault(), qPrintable(button->objectName()));
+    }
+}
+
+void TestWindowCommands::factoryDefaultStaysWithItsCamera() {
+    QVERIFY(rig->twoCamerasStart());
+    rig->camera(1).setValue(vellsim::key::flipV, 3);
+    const auto confirm = messageBoxClick(QStringLiteral("Reset Camera"));
+    menuRun(8);
+    // Within the recall's first 100 ms the other camera becomes the current one.
+    rig->slotButton(2)->setChecked(true);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
+    QVERIFY(rig->waitConnected());
+    QTRY_COMPARE(rig->commands(0),
+                 QStringList({"04 3F 00 7F", "04 3F 02 7F", "00 01", "04 66 02"}));
+    // The other camera was neither read again nor turned upright.
+    QCOMPARE(rig->commands(1), QStringList());
+    QCOMPARE(rig->camera(1).value(vellsim::key::flipV), 3);
+}
+
+void TestWindowCommands::statusDialogSetsItsTextForEachUse() {
+    QVERIFY(rig->cameraStart());
+    menuRun(9);
+    auto* dialog = rig->window->findChild<ScanProgressDialog*>();
+    QVERIFY(dialog);
+    auto* text = dialog->findChild<QLabel*>(QStringLiteral("textLabel"));
+    QVERIFY(text->text().startsWith(QStringLiteral("VellControl")));
+    // The next rescan shows the same dialog, with its own text.
+    rig->window->showStatusDialog(0);
+    QCOMPARE(rig->window->findChild<ScanProgressDialog*>(), dialog);
+    QCOMPARE(text->text(), QStringLiteral("Scanning for VellCam Devices..."));
+}
+
+void TestWindowCommands::controllerClicksWaitForAnOpenMenu() {
+    QVERIFY(rig->twoCamerasStart());
+    int selectedWhileOpen = -1;
+    QTimer::singleShot(50, [&] {
+        QVERIFY(QApplication::activePopupWidget());
+        // A camera-slot button and a zoom step of the controller come while the menu is open.
+        rig->window->slot_controlButtonClick(201);
+        rig->window->slot_controlButtonClick(303);
+        selectedWhileOpen = rig->deviceSet()->selectedSlot();
+        QApplication::activePopupWidget()->close();
+    });
+    emit rig->window->customContextMenuRequested(QPoint(200, 200));
+    QCOMPARE(selectedWhileOpen, 0);
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList());
+    // With the menu gone the controller acts again.
+    rig->window->slot_controlButtonClick(201);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
 }
 
 QTEST_MAIN(TestWindowCommands)

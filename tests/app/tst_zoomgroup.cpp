@@ -30,6 +30,7 @@ private slots:
     void hiddenPaneDoesNotPoll();
     void driveEndsWhenTheCameraEndsIt_data();
     void driveEndsWhenTheCameraEndsIt();
+    void rightClickOnJogStripDrivesNothing();
 
 private:
     PaneCamera* pane() const { return rig->window->findChild<PaneCamera*>(); }
@@ -211,8 +212,23 @@ void TestZoomGroup::hiddenPaneDoesNotPoll() {
     QVERIFY(rig->inquiries().count(QStringLiteral("04 47")) >= 3);
 }
 
-QTEST_MAIN(TestZoomGroup)
-#include "tst_zoomgroup.moc"
+void TestZoomGroup::rightClickOnJogStripDrivesNothing() {
+    QVERIFY(rig->cameraStart());
+    auto* jog = pane()->findChild<JogController*>();
+    const QPoint farRight(jog->width() - 4, 10);
+    QTest::mousePress(jog, Qt::RightButton, {}, farRight);
+    // The window's context menu takes the release; Escape closes it.
+    popupChoose(-1);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, farRight, jog->mapToGlobal(farRight));
+    QApplication::sendEvent(jog, &menu);
+    QMouseEvent move(QEvent::MouseMove, QPointF(farRight - QPoint(40, 0)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(jog, &move);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList());
+    QCOMPARE(device()->zoomState, 0);
+    QCOMPARE(jog->jogState(), 0);
+    QCOMPARE(rig->camera(0).value(vellsim::key::zoomDrive), 0);
+}
 
 // A drive that the camera ended without the zoom group (told to recall, initialise its lens or go
 // to a position, or refusing the drive) ends in the window too: buttons, jog strip, the position
@@ -258,3 +274,6 @@ void TestZoomGroup::driveEndsWhenTheCameraEndsIt() {
     pane()->findChild<SegmentSlider*>(QStringLiteral("focusSlider"))->setValue(100);
     QTRY_COMPARE(commandsOf(rig->commands(), QStringLiteral("04 48 ")).size(), 1);
 }
+
+QTEST_MAIN(TestZoomGroup)
+#include "tst_zoomgroup.moc"

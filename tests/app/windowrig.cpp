@@ -86,6 +86,16 @@ std::unique_ptr<QTimer> messageBoxAnswer(const std::function<void(QMessageBox*)>
     return driver;
 }
 
+std::unique_ptr<QTimer> messageBoxClick(const QString& buttonText) {
+    return messageBoxAnswer([buttonText](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == buttonText) {
+                button->click();
+            }
+        }
+    });
+}
+
 WindowRig::WindowRig() : linkDir(std::make_unique<QTemporaryDir>()) {}
 
 WindowRig::~WindowRig() {
@@ -140,6 +150,16 @@ bool WindowRig::cameraStart(const std::map<std::string, int>& values) {
     }
     wireClear();
     return true;
+}
+
+bool WindowRig::twoCamerasStart() {
+    if (!start({simCamera(0, "CamA"), simCamera(1, "CamB")}) || !waitConnected() ||
+        !waitUntil([this] { return deviceSet()->deviceCount() == 2; }, 10000)) {
+        return false;
+    }
+    wireClear(0);
+    wireClear(1);
+    return deviceSet()->selectedSlot() == 0;
 }
 
 bool WindowRig::connected() const {

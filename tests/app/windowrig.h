@@ -38,6 +38,8 @@ void popupChoose(int data, bool* checkedSeen = nullptr);
 // Hands the next modal message box, once it is open, to answer, which closes it as a user would.
 // The watch lasts as long as the returned timer.
 std::unique_ptr<QTimer> messageBoxAnswer(const std::function<void(QMessageBox*)>& answer);
+// Answers the next modal message box with its button of this text.
+std::unique_ptr<QTimer> messageBoxClick(const QString& buttonText);
 
 // The real window over simulated cameras on pseudo-terminals, reached through links in a
 // temporary folder and named in the settings' extra ports; the machine's own ports never count.
@@ -53,6 +55,8 @@ public:
     bool start(const std::vector<vellsim::Options>& cameras, const QStringList& missingPorts = {});
     // One camera "CamA" (camera ID 0) with these values, connected, its wire cleared.
     bool cameraStart(const std::map<std::string, int>& values = {});
+    // "CamA" (camera ID 0) and "CamB" (camera ID 1), both placed, CamA selected, wires cleared.
+    bool twoCamerasStart();
     // Every camera placed, the connected look shown and no status dialog left.
     bool connected() const;
     bool waitConnected(int ms = 10000) {

@@ -28,6 +28,8 @@ private slots:
     void failedExchangesKeepValues_data();
     void failedExchangesKeepValues();
     void refusedSetIsNotCached();
+    void panWordHasOneForm_data();
+    void panWordHasOneForm();
 
 private:
     std::unique_ptr<SimCamera> sim;
@@ -300,6 +302,29 @@ void TestCameraMessages::refusedSetIsNotCached() {
     QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, true), 0);
     QCOMPARE(val1, 300);
     QCOMPARE(receivedHex(*sim), QStringList({inquiryHex(visca_zoom_value)}));
+}
+
+void TestCameraMessages::panWordHasOneForm_data() {
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("held");
+    QTest::newRow("one step right, as the ePTZ pane sends it") << 65434 << -102;
+    QTest::newRow("one step right, signed") << -102 << -102;
+    QTest::newRow("left of centre") << 8192 << 8192;
+    QTest::newRow("right edge") << 49153 << -16383;
+}
+
+void TestCameraMessages::panWordHasOneForm() {
+    QFETCH(int, sent);
+    QFETCH(int, held);
+    QCOMPARE(viscaSet(device.get(), visca_ept_position, sent, 137), 0);
+    int pan = 0;
+    int tilt = 0;
+    QCOMPARE(viscaGet(device.get(), visca_ept_position, pan, tilt, true), 0);
+    QCOMPARE(pan, held);
+    // Read back from the camera, the same position comes in the same form.
+    QCOMPARE(viscaGet(device.get(), visca_ept_position, pan, tilt, false), 0);
+    QCOMPARE(pan, held);
+    QCOMPARE(tilt, 137);
 }
 
 QTEST_GUILESS_MAIN(TestCameraMessages)

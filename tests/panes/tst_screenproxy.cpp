@@ -104,6 +104,9 @@ private slots:
     void ignoresInputUnlessEditableAndShown();
     void noMouseEditingOnlyReportsPresses();
     void dragEndsEvenWhenSwitchedOffMeanwhile();
+    void onlyTheLeftButtonDrags_data();
+    void onlyTheLeftButtonDrags();
+    void lostReleaseEndsTheDragAtTheNextMove();
     void positionSettersSignalWholeRegion();
     void paintsColoursAndRegion_data();
     void paintsColoursAndRegion();
@@ -500,6 +503,58 @@ void TestScreenProxy::dragEndsEvenWhenSwitchedOffMeanwhile() {
     QTest::mouseMove(proxy, QPoint(250, 150));
     QVERIFY(changed.isEmpty());
     QCOMPARE(proxy->roi(), hdRoi);
+}
+
+void TestScreenProxy::onlyTheLeftButtonDrags_data() {
+    QTest::addColumn<int>("button");
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestScreenProxy::onlyTheLeftButtonDrags() {
+    QFETCH(int, button);
+    Editor editor(ScreenProxy::MoveOnly, hdRoi);
+    QVERIFY(QTest::qWaitForWindowExposed(&editor.host));
+    ScreenProxy* proxy = editor.proxy;
+    QSignalSpy changed(proxy, &ScreenProxy::RoiChanged);
+    // A right press opens the window's menu, which takes the release: the pointer then moves
+    // over the picture with no button held.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(190, 100),
+                      proxy->mapToGlobal(QPoint(190, 100)), Qt::MouseButton(button),
+                      Qt::MouseButton(button), Qt::NoModifier);
+    QApplication::sendEvent(proxy, &press);
+    QVERIFY(!proxy->dragging);
+    for (const QPoint& at : {QPoint(210, 110), QPoint(250, 150)}) {
+        QMouseEvent move(QEvent::MouseMove, at, proxy->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(proxy, &move);
+    }
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(proxy->roi(), hdRoi);
+}
+
+void TestScreenProxy::lostReleaseEndsTheDragAtTheNextMove() {
+    Editor editor(ScreenProxy::MoveOnly, hdRoi);
+    QVERIFY(QTest::qWaitForWindowExposed(&editor.host));
+    ScreenProxy* proxy = editor.proxy;
+    QSignalSpy changed(proxy, &ScreenProxy::RoiChanged);
+    QSignalSpy up(proxy, &ScreenProxy::MouseUp);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(190, 100),
+                      proxy->mapToGlobal(QPoint(190, 100)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(proxy, &press);
+    QVERIFY(proxy->dragging);
+    // The left button came up while a dialog had the mouse: no release reached the editor.
+    for (const QPoint& at : {QPoint(210, 110), QPoint(300, 150)}) {
+        QMouseEvent move(QEvent::MouseMove, at, proxy->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(proxy, &move);
+    }
+    QVERIFY(!proxy->dragging);
+    QCOMPARE(up.count(), 1);
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(proxy->roi(), hdRoi);
+    QCOMPARE(proxy->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestScreenProxy::positionSettersSignalWholeRegion() {

@@ -176,6 +176,11 @@ void TestPresetStore::importRules_data() {
                        {"Eptz4_preset_available", "0"},
                        {"Eptz4_visca_ept_position_pan", "-120"},
                        {"Global2_preset_available", "0"}};
+    // As the naming dialog cuts a typed name.
+    QTest::newRow("a name is cut to 64 characters")
+        << QByteArray(R"({"Global7_preset_available": 1, "Global7_preset_name": ")" +
+                      QByteArray(60, 'n') + "abcdefgh" + R"("})")
+        << QVariantMap{{"Global7_preset_name", QString(60, 'n') + "abcd"}};
     QTest::newRow("a fractional availability is none")
         << QByteArray(R"({"Global7_preset_available": 0.5, "Global7_preset_name": "New"})")
         << QVariantMap{{"Global7_preset_available", "0"}, {"Global7_preset_name", "Old"}};

@@ -329,6 +329,9 @@ void TestViscaCommands::replyDecoding_data() {
     decode(
         "T", [](L l, C c, I a, I) { return inqTemperature(l, c, a); }, "90 50 00 00 02 0A FF", 0,
         42, kNoSecond);
+    decode(
+        "T below zero", [](L l, C c, I a, I) { return inqTemperature(l, c, a); },
+        "90 50 00 00 0F 0B FF", 0, -5, kNoSecond);
     decode("S negative", gammaOffset, "90 50 00 00 00 01 00 05 FF", 0, -5, kNoSecond);
     decode("S positive", gammaOffset, "90 50 00 00 00 00 00 05 FF", 0, 5, kNoSecond);
     decode("S magnitude from low nibbles", gammaOffset, "90 50 00 00 00 01 43 2F FF", 0, -63,

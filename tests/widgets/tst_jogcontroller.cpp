@@ -17,6 +17,9 @@ private slots:
     void holdOverDeadZoneStillSignalsStop();
     void dragAcrossSignalsEachChangeOnce();
     void outsideSetsClampAndSignal();
+    void onlyTheLeftButtonDrives();
+    void lostReleaseEndsAsAHold_data();
+    void lostReleaseEndsAsAHold();
     void paintingLightsArrowsUpToTheSpeed_data();
     void paintingLightsArrowsUpToTheSpeed();
 
@@ -110,6 +113,62 @@ void TestJogController::outsideSetsClampAndSignal() {
     jog.jogStateSet(1);
     QCOMPARE(changes.count(), 3);
     QCOMPARE(changes.last(), QVariantList({0, 1}));
+}
+
+void TestJogController::onlyTheLeftButtonDrives() {
+    JogController jog;
+    strip(jog);
+    QSignalSpy changes(&jog, &JogController::jogStateChanged);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(&jog, button, {}, QPoint(360, 10));
+        // The menu the right button opens takes the release; the pointer moves on.
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&jog, &move);
+        QTest::mouseRelease(&jog, button, {}, QPoint(300, 10));
+    }
+    QVERIFY(changes.isEmpty());
+    QCOMPARE(jog.jogState(), 0);
+}
+
+void TestJogController::lostReleaseEndsAsAHold_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("move without a button") << "move";
+    QTest::newRow("window deactivated") << "deactivate";
+    QTest::newRow("strip hidden") << "hide";
+}
+
+void TestJogController::lostReleaseEndsAsAHold() {
+    QFETCH(QString, how);
+    QWidget window;
+    window.resize(400, 60);
+    auto* jog = new JogController(&window);
+    strip(*jog);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy changes(jog, &JogController::jogStateChanged);
+    // A quick click would latch; here the release never comes.
+    QTest::mousePress(jog, Qt::LeftButton, {}, QPoint(360, 10));
+    QCOMPARE(jog->jogState(), 2);
+    if (how == "move") {
+        QMouseEvent move(QEvent::MouseMove, QPointF(300, 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(jog, &move);
+    } else if (how == "deactivate") {
+        QWidget dialog;
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    } else {
+        jog->hide();
+    }
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.last(), QVariantList({0, 0}));
+    QCOMPARE(jog->jogState(), 0);
+    // The release that comes late, or never, changes nothing more.
+    QTest::mouseRelease(jog, Qt::LeftButton, {}, QPoint(360, 10));
+    QCOMPARE(changes.count(), 2);
 }
 
 void TestJogController::paintingLightsArrowsUpToTheSpeed_data() {
