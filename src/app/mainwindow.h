@@ -118,6 +118,8 @@ private:
     // What the selected camera can do now; anything but ready disables the pane controls.
     enum class CameraCondition { Ready, Standby, Quiet, Missing };
     CameraCondition cameraCondition() const;
+    // Keys and controller buttons act on the camera only when it is ready, as the controls do.
+    bool cameraReady() const { return cameraCondition() == CameraCondition::Ready; }
     // Enables what the selected camera's condition allows; the status line says the rest.
     void controlsEnable(CameraCondition condition);
     void widgetsBuild();

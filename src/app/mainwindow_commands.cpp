@@ -77,7 +77,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     if (code == Qt::Key_Space) {
-        if (!repeat && press != spaceHeld) {
+        // A push that began stays until its release, whatever became of the camera meanwhile.
+        if (!repeat && press != spaceHeld && (!press || cameraReady())) {
             spaceHeld = press;
             paneCamera->slot_focusAutoPush(press);
         }
@@ -88,7 +89,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!arrow || !press) {
         return QDialog::eventFilter(watched, event);
     }
-    if (repeat) {
+    if (repeat || !cameraReady()) {
         return true;
     }
     if (code == Qt::Key_Left) {
@@ -109,7 +110,14 @@ void MainWindow::spaceRelease() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    const int preset = presetOfKey(event->key());
+    const int key = event->key();
+    const bool cameraKey = presetOfKey(key) >= 0 || key == Qt::Key_Plus || key == Qt::Key_Equal ||
+                           key == Qt::Key_Minus || key == Qt::Key_hyphen || key == Qt::Key_J ||
+                           key == Qt::Key_K || key == Qt::Key_L;
+    if (cameraKey && !cameraReady()) {
+        return;
+    }
+    const int preset = presetOfKey(key);
     const bool chord =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (preset >= 0 && !chord) {

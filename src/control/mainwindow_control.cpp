@@ -80,7 +80,10 @@ void MainWindow::slot_controlButtonPush(int vellOp, bool down) {
             holdPresetSet = down;
             break;
         case vellop::focusAutoPush:
-            paneCamera->slot_focusAutoPush(down);
+            // A push that began is always let go.
+            if (!down || cameraReady()) {
+                paneCamera->slot_focusAutoPush(down);
+            }
             break;
         default:
             break;
@@ -91,6 +94,10 @@ void MainWindow::slot_controlButtonClick(int vellOp) {
     // An open dialog or menu (naming a preset, reading a camera back) waits for the user: a click
     // would act behind it, on a camera or preset it does not show. Pushes are still followed.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        return;
+    }
+    const bool cameraSlot = vellOp >= vellop::cameraFirst && vellOp <= vellop::cameraLast;
+    if (!cameraReady() && vellOp != vellop::minimiseRestore && (!cameraSlot || holdCameraRecall)) {
         return;
     }
     if (vellOp >= vellop::presetFirst && vellOp <= vellop::presetLast) {

@@ -385,6 +385,12 @@ void TestFaultMatrix::fault() {
         QCOMPARE(rig->label("zoomLabel")->text(), QStringLiteral("---"));
         QVERIFY(!rig->child<QWidget>("paneBox")->isEnabled());
         QVERIFY(rig->child<QPushButton>("powerButton")->isEnabled());
+        // Keys leave a camera in standby alone, as its greyed controls do.
+        QTest::keyClick(rig->window.get(), Qt::Key_L);
+        QTest::keyClick(rig->window.get(), Qt::Key_1);
+        QTest::keyClick(rig->window.get(), Qt::Key_Right);
+        QCOMPARE(zoomDrives(rig->commands(0)), QStringList());
+        QCOMPARE(pane()->findChild<JogController*>()->jogState(), 0);
     }
 
     qint64 quietStallMs = 0;
