@@ -146,9 +146,6 @@ private:
     bool presetCameraKept(const QPointer<DeviceInterface>& device) const;
     // A store that did not happen puts the availability back as it was before its dialog.
     void presetAvailabilityRestore(int type, int index, bool available);
-    void presetFileRemember(const QString& path);
-    // The file the dialogs offer: the last one used, or "presets.vell", in presetExportDir().
-    QString presetProposedPath() const;
     // Questions before an action that changes a live camera; true only when the user goes ahead
     // and the camera asked about is still the selected one.
     bool cameraActionConfirmed(const QString& title, const QString& question,

@@ -1,18 +1,16 @@
 #include "presets/presetcamera.h"
 
 #include <QList>
-#include <QLoggingCategory>
 #include <QPair>
 #include <QSettings>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/exposuremode.h"
+#include "presets/presetlog.h"
 #include "presets/presetstore.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPresets, "vell.presets")
 
 const QString untitled = QStringLiteral("untitled");
 
