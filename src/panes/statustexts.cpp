@@ -8,36 +8,27 @@ namespace {
 
 const QString none = QStringLiteral("---");
 
+struct FormatText {
+    int format;
+    const char* text;
+    // With ePTZ on the camera sends the HD window, not the UHD frame.
+    const char* eptzText;
+};
+
+constexpr FormatText formatTexts[] = {
+    {1, "1080i29.97", nullptr},  {4, "1080i25", nullptr},         {6, "1080p29.97", nullptr},
+    {8, "1080p25", nullptr},     {9, "720p59.94", nullptr},       {12, "720p50", nullptr},
+    {19, "1080p59.94", nullptr}, {20, "1080p50", nullptr},        {27, "NTSC", nullptr},
+    {28, "PAL", nullptr},        {29, "UHDp29.97", "1080p59.94"}, {30, "UHDp25", "1080p50"},
+};
+
 QString videoFormatText(int format, bool eptzOn) {
-    switch (format) {
-        case 1:
-            return QStringLiteral("1080i29.97");
-        case 4:
-            return QStringLiteral("1080i25");
-        case 6:
-            return QStringLiteral("1080p29.97");
-        case 8:
-            return QStringLiteral("1080p25");
-        case 9:
-            return QStringLiteral("720p59.94");
-        case 12:
-            return QStringLiteral("720p50");
-        case 19:
-            return QStringLiteral("1080p59.94");
-        case 20:
-            return QStringLiteral("1080p50");
-        case 27:
-            return QStringLiteral("NTSC");
-        case 28:
-            return QStringLiteral("PAL");
-        // With ePTZ on the camera sends the HD window, not the UHD frame.
-        case 29:
-            return eptzOn ? QStringLiteral("1080p59.94") : QStringLiteral("UHDp29.97");
-        case 30:
-            return eptzOn ? QStringLiteral("1080p50") : QStringLiteral("UHDp25");
-        default:
-            return QStringLiteral("-----");
+    for (const FormatText& entry : formatTexts) {
+        if (entry.format == format) {
+            return QString::fromLatin1(eptzOn && entry.eptzText ? entry.eptzText : entry.text);
+        }
     }
+    return QStringLiteral("-----");
 }
 
 }  // namespace
