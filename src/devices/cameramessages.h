@@ -68,9 +68,9 @@ enum ViscaMessage : int {
     visca_user_reg_2,
     visca_exp_comp_on,
     visca_exp_comp_value,
+    // New messages go before this; each needs its row in messagetable.cpp.
+    viscaMessageCount
 };
-
-constexpr int viscaMessageCount = 55;
 
 // The inquiry of a message that has one, on a bare link; v2 is written only by the two-value
 // messages. viscaGet runs it under the device lock; the fuzz targets feed it replies directly.
