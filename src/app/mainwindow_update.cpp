@@ -94,42 +94,43 @@ void MainWindow::statusLineUpdate() {
         return;
     }
 
-    const int eptz = cachedValue(device, visca_ept_onoff, 3);
-    labelTextSet(eptzLabel, eptz == 2   ? QStringLiteral("EPTZ On")
-                            : eptz == 3 ? QStringLiteral("EPTZ Off")
-                                        : QString());
+    const int eptz = cachedValue(device, visca_ept_onoff, viscaOff);
+    labelTextSet(eptzLabel, eptz == viscaOn    ? QStringLiteral("EPTZ On")
+                            : eptz == viscaOff ? QStringLiteral("EPTZ Off")
+                                               : QString());
 
     labelTextSet(formatLabel,
-                 videoFormatText(cachedValue(device, visca_video_format, 0), eptz == 2));
+                 videoFormatText(cachedValue(device, visca_video_format, 0), eptz == viscaOn));
 
     const int colorSpace = cachedValue(device, visca_color_space, 2);
     labelTextSet(colorSpaceLabel, colorSpace == 0   ? QStringLiteral("YUV")
                                   : colorSpace == 1 ? QStringLiteral("RGB")
                                                     : QStringLiteral("---"));
 
-    const int dzoom = cachedValue(device, visca_dzoom, 3);
-    const int zoomKind = dzoom == 2 ? 2 : dzoom == 4 ? 1 : 0;
+    const int zoomKind = zoomKindOf(cachedValue(device, visca_dzoom, zoomModeOptical));
     labelTextSet(zoomLabel, valueText(cachedValue(device, visca_zoom_value, 0), zoomKind));
 
-    labelTextSet(focusLabel,
-                 valueText(focusPositionOf(cachedValue(device, visca_focus_value, 0)), 6) +
-                     QStringLiteral("mm"));
+    labelTextSet(focusLabel, valueText(focusPositionOf(cachedValue(device, visca_focus_value, 0)),
+                                       sliderkind::focus) +
+                                 QStringLiteral("mm"));
 
     labelTextSet(shutterLabel, shutterTextOf(cachedValue(device, visca_shutter_value, 0)));
 
     // The bright value holds an F-number and the gain it adds ("1.8/9"); the gain register, not
     // followed in that mode, would show an older gain beside it.
     if (cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright) {
-        const QString brightText =
-            valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4);
+        const QString brightText = valueText(
+            brightIndexOf(cachedValue(device, visca_bright_value, 0)), sliderkind::apertureBright);
         labelTextSet(fstopGainLabel, brightText.contains(QLatin1Char('/'))
                                          ? brightText + QStringLiteral("dB")
                                          : brightText);
     } else {
-        labelTextSet(fstopGainLabel,
-                     QStringLiteral("%1/%2").arg(
-                         valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3),
-                         valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5)));
+        labelTextSet(
+            fstopGainLabel,
+            QStringLiteral("%1/%2").arg(
+                valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)),
+                          sliderkind::aperture),
+                valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), sliderkind::gain)));
     }
 }
 
@@ -148,11 +149,11 @@ void MainWindow::uiSync(bool useCache) {
     if (!useCache && device->isAnswering()) {
         device->cacheInvalidate();
     }
-    int power = 3;
+    int power = viscaOff;
     device->valueGet(visca_power, power, true);
     {
         const QSignalBlocker blocker(powerButton);
-        powerButton->setChecked(power == 2);
+        powerButton->setChecked(power == viscaOn);
     }
     for (PaneBase* pane : qAsConst(panes)) {
         pane->paneRefresh(true);
@@ -179,7 +180,7 @@ void MainWindow::slot_power(bool on) {
     if (!on && !standbyConfirmed()) {
         return;
     }
-    viscaSet(deviceSet->currentDevice(), visca_power, on ? 2 : 3, -1);
+    viscaSet(deviceSet->currentDevice(), visca_power, viscaOnOff(on), -1);
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
     }
@@ -191,7 +192,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
         case ResyncRestart:
             viscaSet(device, visca_reset, 0, -1);
             reloadCamera = device;
-            showStatusDialog(2);
+            showStatusDialog(StatusRestarting);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
         case ResyncCameraId: {
@@ -270,7 +271,7 @@ void MainWindow::rescan() {
     statusLineUpdate();
     while (rescanAgain) {
         rescanAgain = false;
-        showStatusDialog(0);
+        showStatusDialog(StatusScanning);
         if (DeviceInterface::deepScan) {
             deviceSet->deviceSetClose();
         }
@@ -327,14 +328,14 @@ void MainWindow::showStatusDialog(int type) {
         statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
         // Each use sets its own text: the dialog outlives an About text until the next device
         // change.
-        if (type == 0) {
+        if (type == StatusScanning) {
             label->setText(QCoreApplication::translate("ScanProgressDialog",
                                                        "Scanning for VellCam Devices..."));
-        } else if (type == 1) {
+        } else if (type == StatusReading) {
             label->setText(QStringLiteral("Reading settings from VellCam..."));
-        } else if (type == 2) {
+        } else if (type == StatusRestarting) {
             label->setText(QStringLiteral("Restarting VellCam..."));
-        } else if (type == 3) {
+        } else if (type == StatusAbout) {
             label->setText(QStringLiteral("VellControl %1")
                                .arg(QCoreApplication::applicationVersion())
                                .trimmed());

@@ -95,11 +95,9 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
 }
 
 int viscaSetState(int id, int val1) {
-    constexpr int focusToggle = 0x10;
-    constexpr int focusManual = 3;
     if (id == visca_ept_position)
         return int(int16_t(uint16_t(val1)));
-    return id == visca_focus_auto && val1 == focusToggle ? focusManual : val1;
+    return id == visca_focus_auto && val1 == viscaFocusToggle ? viscaOff : val1;
 }
 
 QString viscaPresetName(int id) {

@@ -41,7 +41,7 @@ DeviceInterface::~DeviceInterface() {
     { std::lock_guard<std::mutex> lock(m_queueLock); }
     delete m_worker;
     zoomSpeed = 0;
-    zoomState = 0;
+    zoomState = zoomdrive::none;
     serialClose();
 }
 
@@ -133,7 +133,7 @@ void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
     if (id == visca_zoom_wide_speed || id == visca_zoom_tele_speed) {
         m_zoomDriveEnded = !done;
     } else if (id == visca_mem_recall || id == visca_lens_init || id == visca_zoom_value ||
-               id == visca_reset || (id == visca_power && val1 != 2)) {
+               id == visca_reset || (id == visca_power && val1 != viscaOn)) {
         m_zoomDriveEnded = true;
     }
 }
@@ -260,23 +260,24 @@ void DeviceInterface::deviceNameSet(const QString& name) {
 }
 
 bool DeviceInterface::flipVState() {
-    int value = 3;
+    int value = viscaOff;
     // A cached flip is read without waiting for the device lock: the ePTZ pane converts every
     // position of a drag while the worker holds that lock through a slow exchange.
     if (valueCached(visca_flipv, value) != 0) {
         valueGet(visca_flipv, value, true);
     }
-    return value == 3;
+    return value == viscaOff;
 }
 
 void DeviceInterface::flipVSet(bool flipped) {
-    viscaSet(this, visca_flipv, flipped ? 3 : 2, -1);
+    viscaSet(this, visca_flipv, viscaOnOff(!flipped), -1);
 }
 
 int DeviceInterface::storedZoomSpeed() {
     // A value from elsewhere outside the camera's speeds would make the jog strip and the wire
     // disagree.
-    return qBound(0, QSettings().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(), 7);
+    return qBound(0, QSettings().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(),
+                  zoomdrive::speedMax);
 }
 
 void DeviceInterface::devicePrefsLoad() {

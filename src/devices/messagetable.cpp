@@ -23,12 +23,11 @@ constexpr ValueRange span(int low, int high) {
     return ValueRange{{low, high}};
 }
 
-constexpr ValueRange onOff = span(2, 3);
+constexpr ValueRange onOff = span(viscaOn, viscaOff);
 // An ePTZ word either as the camera is sent it (16 bits) or as its reply decodes (signed).
 constexpr ValueRange eptWord = {{-16383, 16383}, {49153, 65535}};
 constexpr ValueRange aeModes = {{0, 0}, {3, 3}, {10, 11}, {13, 13}};
-// 16 is the camera's automatic/manual toggle.
-constexpr ValueRange focusModes = {{2, 3}, {16, 16}};
+constexpr ValueRange focusModes = {{viscaOn, viscaOff}, {viscaFocusToggle, viscaFocusToggle}};
 constexpr ValueRange videoFormats = {{1, 1}, {4, 4}, {6, 6}, {8, 9}, {12, 12}, {19, 20}, {27, 30}};
 // 127 hands the level over to the 2D/3D pair.
 constexpr ValueRange nrLevels = {{0, 5}, {127, 127}};

@@ -165,7 +165,7 @@ void PaneSettings::spotAePositionRefresh(bool useCache) {
 
 void PaneSettings::spotRefresh(int id, ScreenProxyIcon* editor, QPushButton* spotSwitch,
                                bool useCache) {
-    const bool on = cameraValue(id, 3, useCache) == 2;
+    const bool on = cameraValue(id, viscaOff, useCache) == viscaOn;
     checkedSet(spotSwitch, on);
     editor->image = QPixmap(on ? QStringLiteral(":/media/spot_focus_icon_on.png")
                                : QStringLiteral(":/media/spot_focus_icon_off.png"));
@@ -185,12 +185,12 @@ void PaneSettings::spotAeRefresh(bool useCache) {
 }
 
 void PaneSettings::slot_togSpotFocus(bool on) {
-    viscaSet(device(), visca_spot_focus_on, on ? 2 : 3, -1);
+    viscaSet(device(), visca_spot_focus_on, viscaOnOff(on), -1);
     spotFocusRefresh(true);
 }
 
 void PaneSettings::slot_togSpotAE(bool on) {
-    viscaSet(device(), visca_spot_ae_on, on ? 2 : 3, -1);
+    viscaSet(device(), visca_spot_ae_on, viscaOnOff(on), -1);
     spotAeRefresh(true);
 }
 

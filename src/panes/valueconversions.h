@@ -17,6 +17,13 @@ enum ExposureMode {
     aeModeBright = 13,
 };
 
+// Zoom ranges, the values of the camera's digital zoom message.
+enum ZoomMode {
+    zoomModeDigital = 2,
+    zoomModeOptical = 3,
+    zoomModeSuper = 4,
+};
+
 // Aperture slider position (0 to 13) to the camera's iris value.
 inline constexpr std::array<int, 14> irisTable = {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
@@ -37,6 +44,8 @@ inline constexpr std::array<ShutterEntry, 22> shutterTable = {{
 inline constexpr int focusPositionMax = 57344;
 
 // Camera value to control position.
+// The zoom slider's kind for a zoom range.
+int zoomKindOf(int zoomMode);
 int irisIndexOf(int v);
 int brightIndexOf(int v);
 int focusPositionOf(int v);
@@ -50,10 +59,6 @@ int brightValueOf(int position);
 int gainValueOf(int position);
 int focusValueOf(int position);
 
-// The focus-automatic switch: on is the camera's automatic mode; off is sent as the camera's
-// automatic/manual toggle code.
-inline constexpr int focusAutoOnValue = 2;
-inline constexpr int focusAutoToggleValue = 16;
 inline constexpr int brightPositionMax = 28;
 inline constexpr int gainPositionMax = 11;
 
