@@ -4,21 +4,22 @@
 #include "devices/devicelog.h"
 #include "devices/messagetable.h"
 #include "visca/visca.h"
+#include "visca/viscaresult.h"
 
 #include <cstdint>
 #include <mutex>
 
 uint32_t runInquiry(ViscaLink* l, const ViscaCamera* c, int id, int32_t* v1, int32_t* v2) {
     const MessageRow* row = messageRow(id);
-    return row ? row->inquiry.run(l, c, v1, v2) : 255;
+    return row ? row->inquiry.run(l, c, v1, v2) : kViscaFailed;
 }
 
 int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     if (!device->isOpen() && id != visca_msg_open)
-        return 0;
+        return kViscaOk;
     if (!device->exchangeAllowed(id)) {
         device->zoomDriveNote(id, val1, false);
-        return 255;
+        return kViscaFailed;
     }
     uint32_t result = 0;
     bool wentQuiet = false;
@@ -27,18 +28,18 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
         // The exchange that held the lock meanwhile may have found the camera quiet.
         if (!device->exchangeAllowed(id)) {
             device->zoomDriveNote(id, val1, false);
-            return 255;
+            return kViscaFailed;
         }
         bool refused = false;
         if (id == visca_msg_open) {
-            result = device->serialOpen() ? 0 : 255;
+            result = device->serialOpen() ? kViscaOk : kViscaFailed;
         } else if (id == visca_msg_close) {
             device->serialClose();
         } else if (const MessageRow* row = messageRow(id); row && row->command.exists()) {
             result = row->command.send(&device->m_link, &device->m_camera, uint32_t(val1),
                                        uint32_t(val2));
             refused = device->m_link.failure == ViscaFailureErrorReply;
-            device->zoomDriveNote(id, val1, result == 0 && !refused);
+            device->zoomDriveNote(id, val1, result == kViscaOk && !refused);
             wentQuiet = device->exchangeEnded(result);
         } else {
             logStandardOutput(
@@ -51,7 +52,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
         // tell.
         if (refused)
             device->m_cache.invalidate(id);
-        else if (result == 0 && messageRow(id))
+        else if (result == kViscaOk && messageRow(id))
             device->m_cache.store(id, viscaSetState(id, val1), val2);
     }
     if (wentQuiet)
@@ -61,32 +62,32 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
 
 int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCache) {
     if (!device->isOpen())
-        return 255;
+        return kViscaFailed;
     // A quiet camera is not waited for: its last values are all there is.
     if (!device->exchangeAllowed(id))
-        return fromCache && device->m_cache.read(id, val1, val2) ? 0 : 255;
+        return fromCache && device->m_cache.read(id, val1, val2) ? kViscaOk : kViscaFailed;
     uint32_t result = 0;
     bool wentQuiet = false;
     {
         std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
         if (fromCache && device->m_cache.read(id, val1, val2))
-            return 0;
+            return kViscaOk;
         const MessageRow* row = messageRow(id);
         if (!row)
-            return 0;
+            return kViscaOk;
         if (!device->exchangeAllowed(id))
-            return 255;
+            return kViscaFailed;
         if (row->inquiry.exists()) {
             int32_t first = val1;
             int32_t second = val2;
             result = row->inquiry.run(&device->m_link, &device->m_camera, &first, &second);
-            if (result == 0) {
+            if (result == kViscaOk) {
                 val1 = viscaSetState(id, first);
                 val2 = second;
             }
             wentQuiet = device->exchangeEnded(result);
         }
-        if (result == 0)
+        if (result == kViscaOk)
             device->m_cache.store(id, val1, val2);
     }
     if (wentQuiet)

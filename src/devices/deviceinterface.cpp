@@ -4,6 +4,7 @@
 #include "devices/devicelog.h"
 #include "devices/viscaqueuethread.h"
 #include "visca/serialport.h"
+#include "visca/viscaresult.h"
 
 #include <QSettings>
 #include <QThread>
@@ -120,7 +121,7 @@ bool DeviceInterface::exchangeAllowed(int id) const {
 
 bool DeviceInterface::exchangeEnded(uint32_t result) {
     // Not a byte came back; an acknowledged command that then timed out is a slow camera.
-    const bool quiet = result != 0 && m_link.failure == ViscaFailureNoAnswer &&
+    const bool quiet = result != kViscaOk && m_link.failure == ViscaFailureNoAnswer &&
                        m_link.replyType != ViscaReplyAcknowledge;
     if (!quiet)
         return false;
@@ -164,7 +165,8 @@ bool DeviceInterface::probe() {
         if (attempt > 0)
             microSleep(settleMicroseconds);
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-        if (!isOpen() || m_answering || linkProbe(&m_link, &m_camera, probeByteTimeoutMs) != 0)
+        if (!isOpen() || m_answering ||
+            linkProbe(&m_link, &m_camera, probeByteTimeoutMs) != kViscaOk)
             return false;
     }
     m_rereading = true;
@@ -192,7 +194,7 @@ int DeviceInterface::valueGet(int id, int& val1, bool fromCache) {
 
 int DeviceInterface::valueCached(int id, int& val1) const {
     int val2 = 0;
-    return m_cache.read(id, val1, val2) ? 0 : 255;
+    return m_cache.read(id, val1, val2) ? kViscaOk : kViscaFailed;
 }
 
 void DeviceInterface::cacheInvalidate() {
@@ -217,7 +219,7 @@ QString DeviceInterface::deviceName(bool fromCache) {
     valueGet(visca_user_reg_1, r1, fromCache);
     const int result = valueGet(visca_user_reg_2, r2, fromCache);
     const int length = (r2 >> 8) & 0xFF;
-    if (result == 255 || length < 1 || length > maxNameLength)
+    if (result == kViscaFailed || length < 1 || length > maxNameLength)
         return badName;
     const char characters[maxNameLength] = {char(r0 & 0xFF), char((r0 >> 8) & 0xFF),
                                             char(r1 & 0xFF), char((r1 >> 8) & 0xFF),
@@ -253,7 +255,7 @@ void DeviceInterface::deviceNameSet(const QString& name) {
             continue;
         // Once the camera refuses a register, the rest would mix two names' halves; stop.
         int errorCode = 0;
-        if (viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1) != 0 ||
+        if (viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1) != kViscaOk ||
             lastFailure(errorCode) == ViscaFailureErrorReply)
             return;
     }
@@ -263,7 +265,7 @@ bool DeviceInterface::flipVState() {
     int value = viscaOff;
     // A cached flip is read without waiting for the device lock: the ePTZ pane converts every
     // position of a drag while the worker holds that lock through a slow exchange.
-    if (valueCached(visca_flipv, value) != 0) {
+    if (valueCached(visca_flipv, value) != kViscaOk) {
         valueGet(visca_flipv, value, true);
     }
     return value == viscaOff;

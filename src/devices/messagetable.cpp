@@ -2,6 +2,7 @@
 
 #include "devices/cameramessages.h"
 #include "visca/visca.h"
+#include "visca/viscaresult.h"
 
 #include <iterator>
 
@@ -171,7 +172,7 @@ uint32_t MessageCommand::send(ViscaLink* l, const ViscaCamera* c, uint32_t v1, u
         return m_one(l, c, v1);
     if (m_two)
         return m_hasReg ? m_two(l, c, m_reg, v1) : m_two(l, c, v1, v2);
-    return 255;
+    return kViscaFailed;
 }
 
 uint32_t MessageInquiry::run(ViscaLink* l, const ViscaCamera* c, int32_t* v1, int32_t* v2) const {
@@ -181,7 +182,7 @@ uint32_t MessageInquiry::run(ViscaLink* l, const ViscaCamera* c, int32_t* v1, in
         return m_two(l, c, v1, v2);
     if (m_register)
         return m_register(l, c, m_reg, v1);
-    return 255;
+    return kViscaFailed;
 }
 
 const MessageRow* messageRow(int id) {

@@ -15,6 +15,7 @@
 #include "panes/valueconversions.h"
 #include "style/clock.h"
 #include "style/kezmenu.h"
+#include "visca/viscaresult.h"
 #include "widgets/jogcontroller.h"
 #include "widgets/segmentslider.h"
 
@@ -96,7 +97,7 @@ void PaneBase::paneUpdate() {
     if (state != zoomdrive::none) {
         int position = zoomCentre;
         // A lens that cannot be read cannot be stopped at its end: the drive ends here.
-        if (device()->valueGet(visca_zoom_value, position, false) != 0) {
+        if (device()->valueGet(visca_zoom_value, position, false) != kViscaOk) {
             zoomAutoStop();
             return;
         }

@@ -11,6 +11,7 @@
 #include "style/kezcombobox.h"
 #include "style/kezdoublespinbox.h"
 #include "style/kezmenu.h"
+#include "visca/viscaresult.h"
 #include "widgets/segmentslider.h"
 
 namespace {
@@ -132,7 +133,7 @@ void PaneSettings::spotPositionSend(int id, const QRect& r) {
     // A drag moves many times within one cell of the grid; each set would hold the window.
     int column = -1;
     int row = -1;
-    if (viscaGet(device(), id, column, row, true) == 0 && QPoint(column, row) == grid) {
+    if (viscaGet(device(), id, column, row, true) == kViscaOk && QPoint(column, row) == grid) {
         return;
     }
     viscaSet(device(), id, grid.x(), grid.y());
