@@ -98,7 +98,7 @@ bool DeviceInterface::samePort(const PortDescription& other) const {
 
 int DeviceInterface::queueSet(int id, int val1, int val2) {
     if (!exchangeAllowed(id))
-        return 0;
+        return kViscaOk;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         auto waiting = std::find_if(m_setQueue.begin(), m_setQueue.end(),
@@ -111,7 +111,7 @@ int DeviceInterface::queueSet(int id, int val1, int val2) {
         }
     }
     m_queueCondition.notify_all();
-    return 0;
+    return kViscaOk;
 }
 
 bool DeviceInterface::exchangeAllowed(int id) const {
@@ -179,7 +179,7 @@ int DeviceInterface::queueGet(int id, int argument) {
         m_getQueue.push_back({id, argument, 0});
     }
     m_queueCondition.notify_all();
-    return 0;
+    return kViscaOk;
 }
 
 int DeviceInterface::queueLength() {
