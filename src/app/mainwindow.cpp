@@ -189,10 +189,11 @@ void MainWindow::widgetsBuild() {
     presetTypeLabel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(presetTypeLabel, &QLabel::customContextMenuRequested, this,
             &MainWindow::slot_contextPresetLabel);
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= presetCount; ++k) {
         QPushButton* button = flatCheckableButton(this, QStringLiteral("presetButton%1").arg(k));
         button->setText(QString::number(k));
-        button->setGeometry(95 + qRound(k * (windowWidth - 215) / 16.0), 427, 25, 21);
+        button->setGeometry(95 + qRound(k * (windowWidth - 215) / double(presetCount)), 427, 25,
+                            21);
         button->setStyleSheet(presetSheet);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         presetGroup->addButton(button);
@@ -209,9 +210,10 @@ void MainWindow::widgetsBuild() {
             QStringLiteral("QPushButton[quiet=\"true\"]{color: kezslate_warningTextColor;}"));
     auto* cameraGroup = new QButtonGroup(this);
     cameraGroup->setExclusive(true);
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= DeviceSet::slotCount; ++k) {
         QPushButton* button = flatCheckableButton(this, QStringLiteral("cameraButton%1").arg(k));
-        const int left = 93 + qRound((k - 1) * (windowWidth - 241) / 7.0);
+        const int left =
+            93 + qRound((k - 1) * (windowWidth - 241) / double(DeviceSet::slotCount - 1));
         button->setGeometry(left, 460, 55, 36);
         button->setStyleSheet(cameraSheet);
         button->setToolTip(QStringLiteral("Select Camera %1").arg(k));
@@ -294,7 +296,7 @@ void MainWindow::prefsRestore() {
     selectPane(settings.value(QStringLiteral("prefs/selected_pane"), 0).toInt());
     // The last recalled camera memory wins over the last selected preset, whatever the bank.
     const int savedPreset = settings.value(QStringLiteral("prefs/saved_preset"), -1).toInt();
-    if (savedPreset >= 0 && savedPreset < 16) {
+    if (savedPreset >= 0 && savedPreset < presetCount) {
         presetButtonCheckQuiet(savedPreset);
     }
 }
@@ -332,10 +334,10 @@ void MainWindow::slot_selectCamera(bool on) {
         return;
     }
     int k = 0;
-    while (k < 8 && cameraButtons[k] != sender()) {
+    while (k < DeviceSet::slotCount && cameraButtons[k] != sender()) {
         ++k;
     }
-    if (k == 8) {
+    if (k == DeviceSet::slotCount) {
         return;
     }
     // Left running on the camera being left, a stick zoom would carry its lens to the end.
@@ -349,7 +351,7 @@ void MainWindow::slot_selectCamera(bool on) {
 }
 
 void MainWindow::updateSlotButtons() {
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= DeviceSet::slotCount; ++k) {
         QPushButton* button = cameraButtons[k - 1];
         DeviceInterface* device = deviceSet->slotDevice(k - 1);
         const bool quiet = device && device->isOpen() && !device->isAnswering();
@@ -377,7 +379,7 @@ void MainWindow::updateSlotButtons() {
         }
     }
     const int selected = deviceSet->selectedSlot();
-    if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < 8) {
+    if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < DeviceSet::slotCount) {
         const QSignalBlocker blocker(cameraButtons[selected]);
         cameraButtons[selected]->setChecked(true);
     }
@@ -391,9 +393,9 @@ MainWindow::CameraCondition MainWindow::cameraCondition() const {
     if (!device->isAnswering()) {
         return CameraCondition::Quiet;
     }
-    int power = 2;
+    int power = viscaOn;
     device->valueCached(visca_power, power);
-    return power == 3 ? CameraCondition::Standby : CameraCondition::Ready;
+    return power == viscaOff ? CameraCondition::Standby : CameraCondition::Ready;
 }
 
 void MainWindow::controlsEnable(CameraCondition condition) {

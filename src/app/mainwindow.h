@@ -6,11 +6,12 @@
 #include <QList>
 #include <QPointer>
 
+#include "devices/deviceset.h"
 #include "panes/panebase.h"
+#include "presets/presetstore.h"
 
 class ControlBase;
 class DeviceInterface;
-class DeviceSet;
 class PaneCamera;
 class PaneEptz;
 class PaneSettings;
@@ -22,6 +23,14 @@ class QThread;
 class QTimer;
 class ScanProgressDialog;
 class UsbNotifier;
+
+// What the status dialog says (showStatusDialog).
+enum StatusText {
+    StatusScanning = 0,
+    StatusReading = 1,
+    StatusRestarting = 2,
+    StatusAbout = 3,
+};
 
 // Quits the program everywhere, whatever key bindings the desktop has.
 inline const QKeySequence quitKey{Qt::CTRL | Qt::Key_Q};
@@ -184,8 +193,8 @@ private:
     PaneSettings* paneSettings = nullptr;
     QList<QPushButton*> paneButtons;
     QPushButton* powerButton = nullptr;
-    QPushButton* cameraButtons[8] = {};
-    QPushButton* presetButtons[16] = {};
+    QPushButton* cameraButtons[DeviceSet::slotCount] = {};
+    QPushButton* presetButtons[presetCount] = {};
     QLabel* presetTypeLabel = nullptr;
     QTimer* updateTimer = nullptr;
     // The camera whose factory default waits for its reload to be seen: it gets the upright flip.

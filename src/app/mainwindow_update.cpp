@@ -76,11 +76,11 @@ void MainWindow::uiSync(bool useCache) {
     if (!useCache && device->isAnswering()) {
         device->cacheInvalidate();
     }
-    int power = 3;
+    int power = viscaOff;
     device->valueGet(visca_power, power, true);
     {
         const QSignalBlocker blocker(powerButton);
-        powerButton->setChecked(power == 2);
+        powerButton->setChecked(power == viscaOn);
     }
     for (PaneBase* pane : qAsConst(panes)) {
         pane->paneRefresh(true);
@@ -107,7 +107,7 @@ void MainWindow::slot_power(bool on) {
     if (!on && !standbyConfirmed()) {
         return;
     }
-    viscaSet(deviceSet->currentDevice(), visca_power, on ? 2 : 3, -1);
+    viscaSet(deviceSet->currentDevice(), visca_power, viscaOnOff(on), -1);
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
     }
@@ -119,7 +119,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
         case ResyncRestart:
             viscaSet(device, visca_reset, 0, -1);
             reloadCamera = device;
-            showStatusDialog(2);
+            showStatusDialog(StatusRestarting);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
         case ResyncCameraId: {
@@ -198,7 +198,7 @@ void MainWindow::rescan() {
     statusLineUpdate();
     while (rescanAgain) {
         rescanAgain = false;
-        showStatusDialog(0);
+        showStatusDialog(StatusScanning);
         if (DeviceInterface::deepScan) {
             deviceSet->deviceSetClose();
         }
@@ -255,14 +255,14 @@ void MainWindow::showStatusDialog(int type) {
         statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
         // Each use sets its own text: the dialog outlives an About text until the next device
         // change.
-        if (type == 0) {
+        if (type == StatusScanning) {
             label->setText(QCoreApplication::translate("ScanProgressDialog",
                                                        "Scanning for VellCam Devices..."));
-        } else if (type == 1) {
+        } else if (type == StatusReading) {
             label->setText(QStringLiteral("Reading settings from VellCam..."));
-        } else if (type == 2) {
+        } else if (type == StatusRestarting) {
             label->setText(QStringLiteral("Restarting VellCam..."));
-        } else if (type == 3) {
+        } else if (type == StatusAbout) {
             label->setText(QStringLiteral("VellControl %1")
                                .arg(QCoreApplication::applicationVersion())
                                .trimmed());

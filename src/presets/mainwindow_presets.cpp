@@ -38,7 +38,7 @@ void MainWindow::presetSelectionRestore() {
     // A value written by hand or by another version may lie outside the three banks.
     presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
     presetRefreshAll();
-    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), 15));
+    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), presetCount - 1));
 }
 
 void MainWindow::presetButtonCheckQuiet(int index) {
@@ -243,7 +243,7 @@ bool MainWindow::cameraPresetRecall(int index) {
     if (!device->isOpen()) {
         return false;
     }
-    showStatusDialog(1);
+    showStatusDialog(StatusReading);
     presetRecallOn(device, Camera, index, PresetSend::Queued);
     reloadCamera = device;
     QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
