@@ -6,7 +6,7 @@
 struct ViscaCamera;
 struct ViscaLink;
 
-// The camera message catalogue of this library: one row per message, in identifier order.
+// The camera message catalogue: one row per message, in identifier order (messagetable.cpp).
 
 struct ValueSpan {
     int low;
