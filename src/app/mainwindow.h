@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 
+#include "app/cameraquestion.h"
 #include "devices/deviceset.h"
 #include "panes/panebase.h"
 #include "presets/presetstore.h"
@@ -157,10 +158,7 @@ private:
     void presetAvailabilityRestore(int type, int index, bool available);
     // Questions before an action that changes a live camera; true only when the user goes ahead
     // and the camera asked about is still the selected one.
-    bool cameraActionConfirmed(const QString& title, const QString& question,
-                               const QString& consequence, const QString& goAhead);
-    bool setDefaultConfirmed();
-    bool factoryDefaultConfirmed();
+    bool cameraActionConfirmed(CameraQuestion question);
     // Puts the power button back on when the user keeps the camera on.
     bool standbyConfirmed();
     void controlStart();

@@ -236,7 +236,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             QTimer::singleShot(3000, this, &MainWindow::slot_uiSyncTimer);
             break;
         case MenuSetDefault:
-            if (setDefaultConfirmed()) {
+            if (cameraActionConfirmed(CameraQuestion::SetDefault)) {
                 device->queueSet(visca_mem_set, defaultMemory, -1);
             }
             break;
@@ -244,7 +244,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             cameraPresetRecall(defaultMemory);
             break;
         case MenuFactoryDefault:
-            if (factoryDefaultConfirmed()) {
+            if (cameraActionConfirmed(CameraQuestion::FactoryDefault)) {
                 factoryDefaultPending = device;
                 viscaSet(device, visca_mem_reset, defaultMemory, -1);
                 cameraPresetRecall(defaultMemory);
