@@ -110,6 +110,7 @@ void MainWindow::widgetsBuild() {
         pane->paneSetup();
     }
 
+    presetGroupBuild();
     statusLabelsBuild();
 
     connect(paneButtons[0], &QPushButton::clicked, this, &MainWindow::slot_selectPaneCamera);
@@ -137,7 +138,7 @@ void MainWindow::prefsRestore() {
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     }
-    presetSelectionRestore();
+    presetGroup->presetSelectionRestore();
     deviceSet->currentDevice()->devicePrefsLoad();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->prefsRead();
@@ -146,7 +147,7 @@ void MainWindow::prefsRestore() {
     // The last recalled camera memory wins over the last selected preset, whatever the bank.
     const int savedPreset = settings.value(QStringLiteral("prefs/saved_preset"), -1).toInt();
     if (savedPreset >= 0 && savedPreset < presetCount) {
-        presetButtonCheckQuiet(savedPreset);
+        presetGroup->presetButtonCheckQuiet(savedPreset);
     }
 }
 

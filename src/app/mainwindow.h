@@ -9,6 +9,7 @@
 #include "app/cameraquestion.h"
 #include "devices/deviceset.h"
 #include "panes/panebase.h"
+#include "presets/presetgroup.h"
 #include "presets/presetstore.h"
 
 class ControlBase;
@@ -55,33 +56,39 @@ public:
     void statusLineUpdate();
     void cmdZoom(int op);
 
-    // Preset banks: index 0 to 15 of the current bank (presetType).
-    void presetSet(int index);
-    void presetRecall(int index);
-    void presetRefreshAll();
-    bool presetRename(int index, bool isNew);
-    void presetTooltipUpdate(int type, int index);
-    void presetLabelColor(QWidget* button, bool stored);
-    // A recall or store in any bank, as the preset row does it in its own bank, without
-    // changing the bank shown or asking anything; false when nothing was recalled or stored.
-    // A new preset stored with an empty name is "untitled".
-    bool presetRecallInBank(int type, int index);
-    bool presetStoreInBank(int type, int index, const QString& name);
+    // Preset banks: index 0 to 15 of the current bank (presetType), carried out by the preset
+    // group. A recall or store "InBank" works in any bank without changing the bank shown or
+    // asking anything; false when nothing was recalled or stored, and a new preset stored with an
+    // empty name is "untitled".
+    void presetSet(int index) { presetGroup->presetSet(index); }
+    void presetRecall(int index) { presetGroup->presetRecall(index); }
+    void presetRefreshAll() { presetGroup->presetRefreshAll(); }
+    bool presetRename(int index, bool isNew) { return presetGroup->presetRename(index, isNew); }
+    void presetTooltipUpdate(int type, int index) { presetGroup->presetTooltipUpdate(type, index); }
+    void presetLabelColor(QWidget* button, bool stored) {
+        presetGroup->presetLabelColor(button, stored);
+    }
+    bool presetRecallInBank(int type, int index) {
+        return presetGroup->presetRecallInBank(type, index);
+    }
+    bool presetStoreInBank(int type, int index, const QString& name) {
+        return presetGroup->presetStoreInBank(type, index, name);
+    }
     // Recalls a camera memory and reads the camera back; nothing without an open camera.
-    bool cameraPresetRecall(int index);
+    bool cameraPresetRecall(int index) { return presetGroup->cameraPresetRecall(index); }
     // The bank's store as the row does it: a new preset is named first. True once stored.
-    bool globalPresetSet(int index);
+    bool globalPresetSet(int index) { return presetGroup->globalPresetSet(index); }
     // Snapshots the current camera into the preset; false, storing nothing, when no value of it
     // could be read.
-    bool globalPresetStore(int index);
-    bool globalPresetRecall(int index);
+    bool globalPresetStore(int index) { return presetGroup->globalPresetStore(index); }
+    bool globalPresetRecall(int index) { return presetGroup->globalPresetRecall(index); }
     void globalPresetReplay(int index);
-    bool eptzPresetStore(int index);
-    bool eptzPresetRecall(int index);
-    QString presetExportDir() const;
-    void presetImport(const QString& path);
-    void presetExport(const QString& path);
-    void presetClearAll();
+    bool eptzPresetStore(int index) { return presetGroup->eptzPresetStore(index); }
+    bool eptzPresetRecall(int index) { return presetGroup->eptzPresetRecall(index); }
+    QString presetExportDir() const { return presetGroup->presetExportDir(); }
+    void presetImport(const QString& path) { presetGroup->presetImport(path); }
+    void presetExport(const QString& path) { presetGroup->presetExport(path); }
+    void presetClearAll() { presetGroup->presetClearAll(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -98,8 +105,8 @@ signals:
 public slots:
     void slot_about();
     void slot_contextCamera(const QPoint& pt);
-    void slot_contextPreset(const QPoint& pt);
-    void slot_contextPresetLabel(const QPoint& pt);
+    void slot_contextPreset(const QPoint& pt) { presetGroup->slot_contextPreset(sender(), pt); }
+    void slot_contextPresetLabel(const QPoint& pt) { presetGroup->slot_contextPresetLabel(pt); }
     void slot_contextMainWindow(const QPoint& pt);
     void slot_controlButtonClick(int vellOp);
     void slot_controlButtonPush(int vellOp, bool down);
@@ -110,15 +117,15 @@ public slots:
     void slot_pnpReload();
     void slot_pnpReloadOne();
     void slot_power(bool on);
-    void slot_presetFileRead();
-    void slot_presetFileWrite();
+    void slot_presetFileRead() { presetGroup->slot_presetFileRead(); }
+    void slot_presetFileWrite() { presetGroup->slot_presetFileWrite(); }
     void slot_postWarning(WarningType wtype);
     void slot_resync(ResyncType refreshType);
     void slot_selectPaneCamera();
     void slot_selectPaneEptz();
     void slot_selectPaneSettings();
     void slot_selectCamera(bool on);
-    void slot_presetSelect();
+    void slot_presetSelect() { presetGroup->slot_presetSelect(sender()); }
     void slot_uiSyncTimer();
     void slot_updateTimer();
     void slot_joystickS(double s, bool on, bool changed);
@@ -144,18 +151,7 @@ private:
     void widgetsBuild();
     void statusLabelsBuild();
     void prefsRestore();
-    void presetSelectionRestore();
-    void presetButtonCheckQuiet(int index);
-    // After a recall by key or controller: the button lights only when its preset held something
-    // to recall (a Camera preset always may).
-    void presetButtonShowRecalled(int index);
-    // The index of a preset button, or -1 for any other object.
-    int presetButtonIndex(const QObject* object) const;
-    void presetClear(int index);
-    // Whether the camera a store began with is still the current, open one after its dialog.
-    bool presetCameraKept(const QPointer<DeviceInterface>& device) const;
-    // A store that did not happen puts the availability back as it was before its dialog.
-    void presetAvailabilityRestore(int type, int index, bool available);
+    void presetGroupBuild();
     // Questions before an action that changes a live camera; true only when the user goes ahead
     // and the camera asked about is still the selected one.
     bool cameraActionConfirmed(CameraQuestion question);
@@ -194,6 +190,7 @@ private:
     QPushButton* cameraButtons[DeviceSet::slotCount] = {};
     QPushButton* presetButtons[presetCount] = {};
     QLabel* presetTypeLabel = nullptr;
+    PresetGroup* presetGroup = nullptr;
     QTimer* updateTimer = nullptr;
     // The camera whose factory default waits for its reload to be seen: it gets the upright flip.
     QPointer<DeviceInterface> factoryDefaultPending;

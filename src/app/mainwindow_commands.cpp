@@ -121,7 +121,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         // A held digit recalls once, not on every repeat.
         if (!event->isAutoRepeat()) {
             presetRecall(preset);
-            presetButtonShowRecalled(preset);
+            presetGroup->presetButtonShowRecalled(preset);
         }
         return;
     }

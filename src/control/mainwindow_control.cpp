@@ -107,7 +107,7 @@ void MainWindow::slot_controlButtonClick(int vellOp) {
             presetSet(n);
         } else {
             presetRecall(n);
-            presetButtonShowRecalled(n);
+            presetGroup->presetButtonShowRecalled(n);
         }
         return;
     }
@@ -115,7 +115,7 @@ void MainWindow::slot_controlButtonClick(int vellOp) {
         const int n = vellOp - vellop::cameraFirst;
         if (holdCameraRecall) {
             presetRecall(n);
-            presetButtonShowRecalled(n);
+            presetGroup->presetButtonShowRecalled(n);
             return;
         }
         // The button's toggled signal selects the camera; an empty slot's button is disabled.

@@ -1,0 +1,355 @@
+#include "presets/presetgroup.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSettings>
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "presets/presetcamera.h"
+#include "presets/presetdialogs.h"
+#include "presets/presetlog.h"
+#include "presets/presetstore.h"
+#include "style/kezmenu.h"
+
+namespace {
+
+const QString typeSelectedKey = QStringLiteral("prefs/presetType_selected");
+const QString indexSelectedKey = QStringLiteral("prefs/presetIndex_selected");
+const QString darkText = QStringLiteral("color:rgb(0,0,0)");
+const QString lightText = QStringLiteral("color:rgb(210,210,210)");
+
+enum PresetMenuEntry { MenuSet = 0, MenuRecall = 1, MenuClear = 2, MenuRename = 3 };
+enum TypeMenuEntry { MenuImport = 3, MenuExport = 4, MenuClearAll = 5 };
+
+const char* const typeIcons[] = {":/media/preset_eptz.png", ":/media/preset_global.png",
+                                 ":/media/preset_cam.png"};
+
+}  // namespace
+
+PresetGroup::PresetGroup(QWidget* window, DeviceSet* deviceSet,
+                         QPushButton* const (&buttons)[presetCount], QLabel* typeLabel,
+                         int& presetType)
+    : QObject(window),
+      window(window),
+      deviceSet(deviceSet),
+      presetButtons(buttons),
+      presetTypeLabel(typeLabel),
+      presetType(presetType) {}
+
+void PresetGroup::presetSelectionRestore() {
+    QSettings settings;
+    // A value written by hand or by another version may lie outside the three banks.
+    presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
+    presetRefreshAll();
+    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), presetCount - 1));
+}
+
+void PresetGroup::presetButtonCheckQuiet(int index) {
+    const QSignalBlocker blocker(presetButtons[index]);
+    presetButtons[index]->setChecked(true);
+}
+
+void PresetGroup::presetButtonShowRecalled(int index) {
+    if (presetType == Camera || presetAvailable(presetType, index)) {
+        presetButtonCheckQuiet(index);
+    }
+}
+
+int PresetGroup::presetButtonIndex(const QObject* object) const {
+    for (int i = 0; i < presetCount; ++i) {
+        if (presetButtons[i] == object) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void PresetGroup::presetLabelColor(QWidget* button, bool stored) {
+    QString sheet = button->styleSheet();
+    if (stored) {
+        sheet.replace(darkText, lightText);
+    } else {
+        sheet.replace(lightText, darkText);
+    }
+    button->setStyleSheet(sheet);
+}
+
+void PresetGroup::presetTooltipUpdate(int type, int index) {
+    presetButtons[index]->setToolTip(presetTooltipText(type, index));
+    presetLabelColor(presetButtons[index], type == Camera || presetAvailable(type, index));
+}
+
+void PresetGroup::presetRefreshAll() {
+    for (int i = 0; i < presetCount; ++i) {
+        presetTooltipUpdate(presetType, i);
+    }
+    presetTypeLabel->setPixmap(QPixmap(QString::fromLatin1(typeIcons[presetType])));
+}
+
+void PresetGroup::slot_presetSelect(const QObject* button) {
+    const int index = presetButtonIndex(button);
+    if (index >= 0) {
+        presetRecall(index);
+    }
+}
+
+void PresetGroup::presetRecall(int index) {
+    presetRecallInBank(presetType, index);
+    QSettings().setValue(indexSelectedKey, index);
+}
+
+bool PresetGroup::presetRecallInBank(int type, int index) {
+    const bool recalled = type == Eptz     ? eptzPresetRecall(index)
+                          : type == Global ? globalPresetRecall(index)
+                                           : cameraPresetRecall(index);
+    if (recalled) {
+        emit sig_presetRecalled(type, index);
+    }
+    return recalled;
+}
+
+void PresetGroup::presetSet(int index) {
+    bool stored = false;
+    switch (presetType) {
+        case Eptz:
+            stored = eptzPresetStore(index);
+            break;
+        case Global:
+            stored = globalPresetSet(index);
+            break;
+        default:
+            stored = presetStoreOn(deviceSet->currentDevice(), Camera, index, QString());
+            break;
+    }
+    presetButtonCheckQuiet(index);
+    QSettings().setValue(indexSelectedKey, index);
+    if (stored) {
+        emit sig_presetStored(presetType, index);
+    }
+}
+
+bool PresetGroup::presetStoreInBank(int type, int index, const QString& name) {
+    if (!presetStoreOn(deviceSet->currentDevice(), type, index, name)) {
+        return false;
+    }
+    if (type == presetType) {
+        presetTooltipUpdate(type, index);
+        presetButtonCheckQuiet(index);
+    }
+    emit sig_presetStored(type, index);
+    return true;
+}
+
+void PresetGroup::presetClear(int index) {
+    if (presetType == Camera) {
+        viscaSet(deviceSet->currentDevice(), visca_mem_reset, index, -1);
+        return;
+    }
+    presetAvailableSet(presetType, index, false);
+    presetRefreshAll();
+}
+
+bool PresetGroup::presetRename(int index, bool isNew) {
+    if (!presetAvailable(presetType, index) && !isNew) {
+        presetRenameRefused(window);
+        return false;
+    }
+    if (!presetNameAsk(window, presetType, index, isNew)) {
+        return false;
+    }
+    presetTooltipUpdate(presetType, index);
+    return true;
+}
+
+void PresetGroup::slot_contextPreset(const QObject* button, const QPoint& pt) {
+    const int index = presetButtonIndex(button);
+    if (index < 0) {
+        qCDebug(lcPresets) << "bad preset button";
+        return;
+    }
+    KezMenu menu(window);
+    menu.addItem(QStringLiteral("Set"), MenuSet);
+    menu.addItem(QStringLiteral("Recall"), MenuRecall);
+    menu.addItem(QStringLiteral("Clear"), MenuClear);
+    menu.addItem(QStringLiteral("Rename..."), MenuRename);
+    const QAction* chosen = menu.exec(presetButtons[index]->mapToGlobal(pt) - QPoint(10, 10));
+    if (!chosen) {
+        return;
+    }
+    switch (chosen->data().toInt()) {
+        case MenuSet:
+            presetSet(index);
+            break;
+        case MenuRecall:
+            presetRecall(index);
+            break;
+        case MenuClear:
+            presetClear(index);
+            break;
+        case MenuRename:
+            presetRename(index, false);
+            break;
+        default:
+            break;
+    }
+    QSettings().setValue(typeSelectedKey, presetType);
+}
+
+void PresetGroup::slot_contextPresetLabel(const QPoint& pt) {
+    KezMenu menu(window);
+    menu.addItem(QStringLiteral("ePTZ"), Eptz);
+    menu.addItem(QStringLiteral("Global"), Global);
+    menu.addItem(QStringLiteral("Camera"), Camera);
+    menu.addSeparatorItem();
+    menu.addItem(QStringLiteral("Import..."), MenuImport);
+    menu.addItem(QStringLiteral("Export..."), MenuExport);
+    menu.addItem(QStringLiteral("Clear All..."), MenuClearAll);
+    menu.setCheckedByData(presetType, true);
+    const QAction* chosen = menu.exec(presetTypeLabel->mapToGlobal(pt) - QPoint(10, 10));
+    if (!chosen) {
+        return;
+    }
+    const int code = chosen->data().toInt();
+    switch (code) {
+        case Eptz:
+        case Global:
+        case Camera:
+            presetType = code;
+            presetRefreshAll();
+            break;
+        case MenuImport:
+            slot_presetFileRead();
+            break;
+        case MenuExport:
+            slot_presetFileWrite();
+            break;
+        case MenuClearAll:
+            presetClearAll();
+            break;
+        default:
+            break;
+    }
+}
+
+bool PresetGroup::cameraPresetRecall(int index) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    // Without a camera no reload would ever come to close the status dialog.
+    if (!device->isOpen()) {
+        return false;
+    }
+    emit sig_cameraRecallStarting(device);
+    presetRecallOn(device, Camera, index, PresetSend::Queued);
+    QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
+    return true;
+}
+
+bool PresetGroup::globalPresetSet(int index) {
+    // The naming dialog may outlast the camera's selection; the store is of the camera asked.
+    const QPointer<DeviceInterface> device = deviceSet->currentDevice();
+    // With no camera there is nothing to snapshot; a stored preset would replay nothing useful.
+    if (!device->isOpen()) {
+        qCDebug(lcPresets) << "Preset not stored: no camera open";
+        return false;
+    }
+    const bool wasAvailable = presetAvailable(Global, index);
+    if (!presetNamedFor(device, Global, index, wasAvailable)) {
+        return false;
+    }
+    // An overwritten preset keeps its older snapshot rather than one of nothing.
+    if (!globalPresetStore(index)) {
+        qCDebug(lcPresets) << "Preset not stored: no value of the camera could be read";
+        presetAvailabilityRestore(Global, index, wasAvailable);
+        return false;
+    }
+    return true;
+}
+
+bool PresetGroup::presetNamedFor(const QPointer<DeviceInterface>& device, int type, int index,
+                                 bool wasAvailable) {
+    if (!wasAvailable && !presetRename(index, true)) {
+        return false;
+    }
+    if (device && device == deviceSet->currentDevice() && device->isOpen()) {
+        return true;
+    }
+    qCDebug(lcPresets) << "Preset not stored: the camera changed while the preset was named";
+    presetAvailabilityRestore(type, index, wasAvailable);
+    return false;
+}
+
+void PresetGroup::presetAvailabilityRestore(int type, int index, bool available) {
+    presetAvailableSet(type, index, available);
+    presetTooltipUpdate(type, index);
+}
+
+bool PresetGroup::globalPresetStore(int index) {
+    return presetGlobalSnapshot(deviceSet->currentDevice(), index);
+}
+
+bool PresetGroup::eptzPresetStore(int index) {
+    const QPointer<DeviceInterface> device = deviceSet->currentDevice();
+    int pan = 0;
+    int tilt = 0;
+    if (!presetEptzPositionRead(device, pan, tilt)) {
+        return false;
+    }
+    const bool wasAvailable = presetAvailable(Eptz, index);
+    if (!presetNamedFor(device, Eptz, index, wasAvailable)) {
+        return false;
+    }
+    presetEptzPositionStore(index, pan, tilt);
+    return true;
+}
+
+bool PresetGroup::bankPresetRecall(int type, int index) {
+    const PresetRecallResult result =
+        presetRecallOn(deviceSet->currentDevice(), type, index,
+                       type == Global ? PresetSend::Now : PresetSend::Queued);
+    if (type == Global && result.recalled) {
+        emit sig_globalRecalled(result.exposureModeSet, result.exposureMode);
+    }
+    if (result.eptzMoved) {
+        // Read back, the position could overtake the queued set and show the old place, from
+        // which the next stick move would then go on.
+        emit sig_eptzRecalled(result.pan, result.tilt);
+    }
+    return result.recalled;
+}
+
+QString PresetGroup::presetExportDir() const {
+    return presetFileFolder();
+}
+
+void PresetGroup::slot_presetFileRead() {
+    const QString path = presetFileAsk(window, true);
+    if (!path.isEmpty()) {
+        presetImport(path);
+    }
+}
+
+void PresetGroup::slot_presetFileWrite() {
+    const QString path = presetFileAsk(window, false);
+    if (!path.isEmpty()) {
+        presetExport(path);
+    }
+}
+
+void PresetGroup::presetImport(const QString& path) {
+    if (presetFileImportTold(window, path)) {
+        presetRefreshAll();
+    }
+}
+
+void PresetGroup::presetExport(const QString& path) {
+    presetFileExportTold(window, path);
+}
+
+void PresetGroup::presetClearAll() {
+    if (presetClearAllAsk(window)) {
+        presetRefreshAll();
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "devices/deviceinterface.h"
+#include "presets/presetstore.h"
+
+class DeviceSet;
+class QLabel;
+class QPoint;
+class QPushButton;
+class QWidget;
+
+// The window's preset group: the sixteen preset buttons of the bank shown, the type label, their
+// menus and dialogs, and the recalls and stores they start on the selected camera. The window owns
+// the widgets and the bank number; what a recall changes in the window's panes comes back as
+// signals.
+class PresetGroup : public QObject {
+    Q_OBJECT
+public:
+    PresetGroup(QWidget* window, DeviceSet* deviceSet, QPushButton* const (&buttons)[presetCount],
+                QLabel* typeLabel, int& presetType);
+
+    void presetSelectionRestore();
+    void presetButtonCheckQuiet(int index);
+    // After a recall by key or controller: the button lights only when its preset held something
+    // to recall (a Camera preset always may).
+    void presetButtonShowRecalled(int index);
+    void presetLabelColor(QWidget* button, bool stored);
+    void presetTooltipUpdate(int type, int index);
+    void presetRefreshAll();
+
+    // Index 0 to 15 of the bank shown.
+    void presetRecall(int index);
+    void presetSet(int index);
+    // A recall or store in any bank, without changing the bank shown or asking anything.
+    bool presetRecallInBank(int type, int index);
+    bool presetStoreInBank(int type, int index, const QString& name);
+    bool presetRename(int index, bool isNew);
+    bool cameraPresetRecall(int index);
+    bool globalPresetSet(int index);
+    bool globalPresetStore(int index);
+    bool globalPresetRecall(int index) { return bankPresetRecall(Global, index); }
+    bool eptzPresetStore(int index);
+    bool eptzPresetRecall(int index) { return bankPresetRecall(Eptz, index); }
+
+    QString presetExportDir() const;
+    void presetImport(const QString& path);
+    void presetExport(const QString& path);
+    void presetClearAll();
+
+    void slot_presetSelect(const QObject* button);
+    void slot_contextPreset(const QObject* button, const QPoint& pt);
+    void slot_contextPresetLabel(const QPoint& pt);
+    void slot_presetFileRead();
+    void slot_presetFileWrite();
+
+signals:
+    void sig_presetRecalled(int type, int index);
+    void sig_presetStored(int type, int index);
+    // A camera memory is about to be recalled on the device; the window reads it back after.
+    void sig_cameraRecallStarting(DeviceInterface* device);
+    // A Global recall went to the camera; the exposure mode it set, if any, is for the pane.
+    void sig_globalRecalled(bool exposureModeSet, int exposureMode);
+    // An ePTZ recall sent this position.
+    void sig_eptzRecalled(int pan, int tilt);
+
+private:
+    // The index of a preset button, or -1 for any other object.
+    int presetButtonIndex(const QObject* object) const;
+    void presetClear(int index);
+    // A Global or ePTZ recall; what it changed goes to the window's panes as signals.
+    bool bankPresetRecall(int type, int index);
+    // A new preset is named first, and the dialog may outlast the camera's selection: true when
+    // the store may go on with the camera it began with; false, the availability put back as it
+    // was, when the user cancels or that camera is gone.
+    bool presetNamedFor(const QPointer<DeviceInterface>& device, int type, int index,
+                        bool wasAvailable);
+    // A store that did not happen puts the availability back as it was before its dialog.
+    void presetAvailabilityRestore(int type, int index, bool available);
+
+    QWidget* window;
+    DeviceSet* deviceSet;
+    QPushButton* const (&presetButtons)[presetCount];
+    QLabel* presetTypeLabel;
+    int& presetType;
+};
