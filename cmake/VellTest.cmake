@@ -12,8 +12,10 @@ function(vell_add_test)
   endif()
   set(lock_dir ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.lock)
   file(MAKE_DIRECTORY ${lock_dir})
+  # Tests given longer start first when they run side by side.
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
+    COST ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.config;XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.data;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELL_LOCK_DIR=${lock_dir}")
 endfunction()

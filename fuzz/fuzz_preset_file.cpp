@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString problem;
-    const bool imported = presetBytesImport(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)),
-        QStringLiteral("input.vell"), &problem);
+    const bool imported =
+        presetBytesImport(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)),
+                          QStringLiteral("input.vell"), &problem);
     if (!storeFull()) {
         if (!imported) {
             std::abort();

@@ -2,7 +2,8 @@
 // in their slots) against one camera alone; each camera has its own worker and port, so eight
 // should take little longer than one. The simulated cameras pace every byte at 9600 baud.
 
-#include "benchsetup.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "devices/deviceset.h"
 #include "vellcam-sim/simcamera.h"
 
@@ -42,11 +43,6 @@ double installMs(int cameras) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double elapsed = timer.nsecsElapsed() / 1e6;
     return set.deviceCount() == cameras ? elapsed : -1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

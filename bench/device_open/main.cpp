@@ -1,7 +1,8 @@
 // The time to open a camera and read all 55 messages through its worker, with the simulated
 // camera pacing every byte at 9600 baud, against the time those bytes need on the wire.
 
-#include "benchsetup.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "vellcam-sim/simcamera.h"
@@ -19,20 +20,13 @@
 
 namespace {
 
-constexpr double byteMs = 10.0 * 1000.0 / 9600.0;  // start, 8 data bits, stop
 constexpr int rounds = 5;
 
 // Bytes of every packet in and out that the camera's packet log recorded.
 int wireBytes(const QString& logPath) {
-    QFile file(logPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
     int bytes = 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        const int direction = std::max(int(words.indexOf("in")), int(words.indexOf("out")));
-        if (direction >= 0)
-            bytes += int(words.size()) - direction - 1;
+    for (const LoggedPacket& packet : packetLogRead(logPath)) {
+        bytes += int(packet.bytes.size());
     }
     return bytes;
 }
@@ -75,7 +69,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         const int bytes = wireBytes(QString::fromStdString(options.logFile));
-        const double wireMs = bytes * byteMs;
+        const double wireMs = bytes * wireByteMs;
         std::printf("round %d: %d bytes, wire %.1f ms, open and read %.1f ms\n", round + 1, bytes,
                     wireMs, elapsedMs);
         ratios.push_back(elapsedMs / wireMs);

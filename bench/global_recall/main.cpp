@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
-#include "realtime.h"
 #include "startuprig.h"
 
 namespace {
@@ -67,17 +68,6 @@ const Change changes[] = {
     {visca_exp_comp_on, 2, -1},
     {visca_exp_comp_value, 9, -1},
 };
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 

@@ -14,8 +14,9 @@
 #include <functional>
 #include <vector>
 
+#include "benchevents.h"
+#include "benchstats.h"
 #include "control/sdljoystick.h"
-#include "realtime.h"
 #include "startuprig.h"
 #include "virtualjoystick.h"
 
@@ -24,27 +25,10 @@ namespace {
 constexpr int rounds = 60;
 constexpr int zAxis = 2;
 constexpr double pollMs = 50;
-constexpr double byteMs = 10 * 1000.0 / 9600.0;
 // The zoom position inquiry before a drive: 5 bytes out, 7 back.
-constexpr double positionReadMs = 12 * byteMs;
+constexpr double positionReadMs = 12 * wireByteMs;
 // A zoom drive or stop command: 81 01 04 07 xx FF.
 constexpr double driveBytes = 6;
-
-bool waitFor(const std::function<bool()>& condition, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void pause(int ms) {
-    waitFor([] { return false; }, ms);
-}
 
 // Zoom drive commands the camera received, with the wall-clock time of their first byte.
 struct Drive {
@@ -79,7 +63,7 @@ public:
             const QDateTime at = QDateTime::fromString(QString::fromLatin1(f[0] + ' ' + f[1]),
                                                        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
             drives.push_back(
-                {at.toMSecsSinceEpoch() - qint64(driveBytes * byteMs + 0.5), f[7] == "00"});
+                {at.toMSecsSinceEpoch() - qint64(driveBytes * wireByteMs + 0.5), f[7] == "00"});
         }
         return drives;
     }
@@ -102,11 +86,6 @@ std::vector<Drive> axisMove(CameraLog& log, int value, qint64& movedAt) {
         },
         2000);
     return drives;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[size_t(p * double(values.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -138,14 +117,14 @@ int main(int argc, char** argv) {
 
     CameraLog log(rig.cameraLog(0));
     // Settle: the follow windows of the connection read the camera for a while.
-    pause(3000);
+    eventsFor(3000);
     log.fresh();
     std::vector<double> driveLatency;
     std::vector<double> stopLatency;
     int releasesStopped = 0;
     for (int round = 0; round < rounds; ++round) {
         // Out of step with the poll timer, and past the follow window of the last stop.
-        pause(800 + int(QRandomGenerator::global()->bounded(50)));
+        eventsFor(800 + int(QRandomGenerator::global()->bounded(50)));
         log.fresh();
 
         qint64 deflected = 0;
@@ -153,13 +132,13 @@ int main(int argc, char** argv) {
         if (!drives.empty() && !drives.front().stop) {
             driveLatency.push_back(double(drives.front().firstByteMs - deflected));
         }
-        pause(300);
+        eventsFor(300);
         log.fresh();
 
         qint64 released = 0;
         drives = axisMove(log, 0, released);
         // Whatever follows within the settle time must not start the lens again.
-        pause(300);
+        eventsFor(300);
         for (const Drive& d : log.fresh()) {
             drives.push_back(d);
         }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "realtime.h"
+#include "benchstats.h"
 #include "style/clock.h"
 #include "vellcam-sim/simcamera.h"
 #include "visca/viscacommands.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kExchanges = 400;
-// A serial byte is a start bit, 8 data bits and a stop bit.
-constexpr double kWireUsPerByte = 10.0 * 1000000.0 / 9600.0;
 // Acknowledge and completion of a command are three bytes each.
 constexpr uint64_t kCommandReplyBytes = 6;
 
@@ -30,12 +28,8 @@ struct Run {
         }
         return sum / periods.size();
     }
-    double median() const {
-        std::vector<double> sorted = periods;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    double wirePerExchange() const { return wireBytes * kWireUsPerByte / periods.size(); }
+    double median() const { return ::median(periods); }
+    double wirePerExchange() const { return wireBytes * wireByteMs * 1000 / periods.size(); }
 };
 
 uint64_t sentBytes(vellsim::SimCamera& sim) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/mainwindow.h"
+#include "benchevents.h"
 #include "startuprig.h"
 
 namespace {
@@ -24,12 +25,6 @@ double residentMiB() {
         }
     }
     return 0;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
@@ -30,7 +32,7 @@ constexpr int dragMs = 3000;
 constexpr int moveEveryMs = 8;
 // One position: the 16-byte command, then the camera's acknowledge and completion of 3 bytes each,
 // at ten bit times per byte.
-constexpr double exchangeMs = (16 + 3 + 3) * 10 * 1000.0 / 9600.0;
+constexpr double exchangeMs = (16 + 3 + 3) * wireByteMs;
 constexpr double pi = 3.14159265358979323846;
 
 struct Round {
@@ -43,26 +45,11 @@ struct Round {
 
 // ePTZ position commands the camera has received so far.
 int positionsReceived(const QString& logPath) {
-    QFile log(logPath);
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return 0;
-    }
-    int count = 0;
-    while (!log.atEnd()) {
-        if (log.readLine().contains(" in  81 01 7E 06 20 ")) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-void processFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    const QByteArray position("\x81\x01\x7E\x06\x20", 5);
+    const std::vector<LoggedPacket> packets = packetLogRead(logPath);
+    return int(std::count_if(packets.begin(), packets.end(), [&position](const LoggedPacket& p) {
+        return p.received && p.bytes.startsWith(position);
+    }));
 }
 
 void mousePost(QWidget* widget, QEvent::Type type, const QPoint& pos) {
@@ -161,11 +148,6 @@ Round dragRound(PaneEptz* pane, ScreenProxy* editor, DeviceInterface* device,
     return round;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +171,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Showing the pane lets its zoom slider follow the lens for 2.4 s; the drags come after.
-    processFor(2600);
+    eventsFor(2600);
     DeviceInterface* device = window->findChild<DeviceSet*>()->currentDevice();
     std::printf(
         "one position on the wire: %.2f ms (22 bytes); a mouse move every %d ms for %d ms\n",
@@ -201,7 +183,7 @@ int main(int argc, char** argv) {
     auto* centre = pane->findChild<QPushButton*>(QStringLiteral("navCenter"));
     for (int i = 0; i < rounds; ++i) {
         centre->click();
-        processFor(300);
+        eventsFor(300);
         const Round round = dragRound(pane, editor, device, rig.cameraLog(0));
         ratios.push_back(round.ratio());
         stalls.push_back(round.stallMs);

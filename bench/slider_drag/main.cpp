@@ -10,8 +10,9 @@
 #include <cstdio>
 
 #include "app/mainwindow.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "panes/panecamera.h"
-#include "realtime.h"
 #include "startuprig.h"
 #include "widgets/segmentslider.h"
 
@@ -20,23 +21,18 @@ namespace {
 constexpr int dragMs = 3000;
 constexpr int moveEveryMs = 8;
 // A zoom position command (9 bytes) with its acknowledge and completion (3 bytes each).
-constexpr double exchangeMs = (9 + 3 + 3) * 10 * 1000.0 / 9600.0;
+constexpr double exchangeMs = (9 + 3 + 3) * wireByteMs;
 
 // The zoom positions the camera received, in order, from its packet log.
 QList<int> positionsReceived(const QString& logPath) {
     QList<int> positions;
-    QFile log(logPath);
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return positions;
-    }
-    while (!log.atEnd()) {
-        const QList<QByteArray> f = log.readLine().simplified().split(' ');
-        // "date time in 81 01 04 47 0p 0q 0r 0s FF"
-        if (f.size() == 12 && f[2] == "in" && f[3] == "81" && f[4] == "01" && f[5] == "04" &&
-            f[6] == "47") {
+    const QByteArray zoomDirect("\x81\x01\x04\x47", 4);
+    for (const LoggedPacket& packet : packetLogRead(logPath)) {
+        // 81 01 04 47 0p 0q 0r 0s FF
+        if (packet.received && packet.bytes.size() == 9 && packet.bytes.startsWith(zoomDirect)) {
             int value = 0;
-            for (int i = 7; i < 11; ++i) {
-                value = value * 16 + (f[i].toInt(nullptr, 16) & 0x0F);
+            for (int i = 4; i < 8; ++i) {
+                value = value * 16 + (packet.bytes[i] & 0x0F);
             }
             positions << value;
         }
@@ -99,9 +95,7 @@ int main(int argc, char** argv) {
     const int finalValue = slider->value();
 
     // Let the last position reach the camera.
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
+    settle(500);
     const QList<int> positions = positionsReceived(rig.cameraLog(0)).mid(before);
 
     const double wireMost = dragEnd / exchangeMs;

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "app/scanprogressdialog.h"
@@ -16,38 +15,12 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "logcapture.h"
 #include "vellcam-sim/simcamera.h"
 #include "vellcam-sim/simstate.h"
 #include "windowrig.h"
 
 namespace {
-
-// The camera workers log from their own threads while the test reads and clears the lines.
-std::mutex logMutex;
-QStringList logLines;
-QtMessageHandler earlierHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        std::lock_guard<std::mutex> lock(logMutex);
-        logLines << message;
-    }
-    earlierHandler(type, context, message);
-}
-
-void logClear() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.clear();
-}
-
-int logCount(const QString& prefix) {
-    std::lock_guard<std::mutex> lock(logMutex);
-    int n = 0;
-    for (const QString& line : qAsConst(logLines)) {
-        n += line.startsWith(prefix) ? 1 : 0;
-    }
-    return n;
-}
 
 // Opens seen by a camera: every open starts with the broadcast address set.
 int opensSeen(const vellsim::SimCamera& camera) {
@@ -88,6 +61,8 @@ private slots:
     void panePreferenceRestored();
 
 private:
+    std::unique_ptr<LogCapture> log;
+
     void windowStart(const std::vector<vellsim::Options>& cameras,
                      const QStringList& missingPorts = {}) {
         QVERIFY(rig->start(cameras, missingPorts));
@@ -100,12 +75,12 @@ private:
 
 void TestMainWindow::initTestCase() {
     WindowTest::initTestCase();
-    earlierHandler = qInstallMessageHandler(collectLog);
+    log = std::make_unique<LogCapture>();
 }
 
 void TestMainWindow::init() {
     WindowTest::init();
-    logClear();
+    log->clear();
 }
 
 void TestMainWindow::startsWaitingThenConnects() {
@@ -192,13 +167,14 @@ void TestMainWindow::failureBoxDoesNotStack() {
             }
         }
     });
-    logClear();
+    log->clear();
     slotButton(2)->click();
     QVERIFY(waitUntil([&] { return !boxTitle.isEmpty(); }, 3000));
     QCOMPARE(boxTitle, QStringLiteral("Serial Connection Failed"));
     QCOMPARE(boxesSeen, 1);
     QVERIFY(waitUntil([&] { return rig->window->findChildren<QMessageBox*>().isEmpty(); }, 1000));
-    QVERIFY2(waitUntil([&] { return logCount(QStringLiteral("sig_usbRescan")) == 1; }, 3000),
+    QVERIFY2(waitUntil([&] { return log->countStartingWith(QStringLiteral("sig_usbRescan")) == 1; },
+                       3000),
              "\"Rescan\" in the box starts a rescan");
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
 }
@@ -301,7 +277,7 @@ void TestMainWindow::rescan() {
     QFETCH(int, passes);
     windowStart({simCamera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    logClear();
+    log->clear();
     rig->portScans = 0;
 
     if (nested) {
@@ -311,8 +287,8 @@ void TestMainWindow::rescan() {
     rig->window->rescan();
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
 
-    QCOMPARE(logCount(QStringLiteral("sig_usbRescan")), 1);
-    QCOMPARE(logCount(QStringLiteral("-- rescan-BUMP ")), nested ? 1 : 0);
+    QCOMPARE(log->countStartingWith(QStringLiteral("sig_usbRescan")), 1);
+    QCOMPARE(log->countStartingWith(QStringLiteral("-- rescan-BUMP ")), nested ? 1 : 0);
     QCOMPARE(rig->portScans, passes);
     QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
 }
@@ -436,7 +412,7 @@ void TestMainWindow::restartReloadsCamera() {
 void TestMainWindow::usbBurstGivesOneRescan() {
     windowStart({simCamera(0, "CamA")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
-    logClear();
+    log->clear();
     auto* notifier = rig->window->findChild<UsbNotifier*>();
     QVERIFY(notifier);
 
@@ -447,7 +423,8 @@ void TestMainWindow::usbBurstGivesOneRescan() {
         emit notifier->sig_usbDeviceChanged();
         sinceLastEvent.start();
     });
-    QVERIFY(waitUntil([&] { return logCount(QStringLiteral("sig_usbRescan")) > 0; }, 3000));
+    QVERIFY(waitUntil([&] { return log->countStartingWith(QStringLiteral("sig_usbRescan")) > 0; },
+                      3000));
     QVERIFY2(
         sinceLastEvent.elapsed() >= 450,
         qPrintable(
@@ -456,7 +433,7 @@ void TestMainWindow::usbBurstGivesOneRescan() {
     for (QTimer* timer : rig->window->findChildren<QTimer*>()) {
         QVERIFY2(!(timer->isSingleShot() && timer->isActive()), "a second rescan is waiting");
     }
-    QCOMPARE(logCount(QStringLiteral("sig_usbRescan")), 1);
+    QCOMPARE(log->countStartingWith(QStringLiteral("sig_usbRescan")), 1);
 }
 
 void TestMainWindow::unpluggedCameraComesBack_data() {

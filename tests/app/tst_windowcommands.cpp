@@ -16,6 +16,7 @@
 #include "panes/paneeptz.h"
 #include "vellcam-sim/simstate.h"
 #include "windowrig.h"
+#include "wirehex.h"
 
 class TestWindowCommands : public WindowTest {
     Q_OBJECT
@@ -289,15 +290,7 @@ void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
     // The slot of the port that was missing is opened again once the port is there.
     QVERIFY(waitUntil([this] { return rig->deviceSet()->currentDevice()->isOpen(); }, 15000));
     QVERIFY(rig->waitConnected(15000));
-    const QStringList sent = [&late] {
-        QStringList commands;
-        for (const auto& packet : late.received()) {
-            commands << QByteArray(reinterpret_cast<const char*>(packet.data()), int(packet.size()))
-                            .toHex(' ')
-                            .toUpper();
-        }
-        return commands;
-    }();
+    const QStringList sent = receivedHex(late);
     QVERIFY2(!sent.join(',').contains(QStringLiteral("81 01 04 66")), qPrintable(sent.join(',')));
     rig->stop();
 }

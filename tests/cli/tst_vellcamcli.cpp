@@ -1,6 +1,7 @@
 #include "devices/deviceinterface.h"
 #include "simfixture.h"
 #include "vellcam-sim/simstate.h"
+#include "wirehex.h"
 
 #include <QtTest>
 
@@ -350,12 +351,7 @@ void TestVellcamCli::cameraFailures() {
         // The open's address set, interface clear and camera information first, as usual.
         QStringList script = {"88 30 02 FF", "90 50 FF", "90 50 00 20 06 17 01 10 02 FF"};
         script += replies;
-        std::vector<std::vector<uint8_t>> raw;
-        for (const QString& reply : std::as_const(script)) {
-            const QByteArray bytes = QByteArray::fromHex(reply.toLatin1());
-            raw.emplace_back(bytes.begin(), bytes.end());
-        }
-        sim->scriptReplies(raw);
+        repliesScript(*sim, script);
     }
     const CliResult result = runCli(QStringList({"--port", pathOf(*sim)}) + arguments);
     QCOMPARE(result.status, 1);

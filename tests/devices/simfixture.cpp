@@ -2,15 +2,6 @@
 
 #include <QMap>
 
-#include <mutex>
-
-namespace {
-// Guards the capture pointer too: a worker may be inside the handler while the capture ends.
-std::mutex captureMutex;
-LogCapture* activeCapture = nullptr;
-QtMessageHandler previousHandler = nullptr;
-}  // namespace
-
 std::unique_ptr<vellsim::SimCamera> startSim(vellsim::Options options) {
     auto sim = std::make_unique<vellsim::SimCamera>(std::move(options));
     std::string error;
@@ -23,19 +14,6 @@ std::unique_ptr<vellsim::SimCamera> startSim(vellsim::Options options) {
 
 PortDescription simPort(const vellsim::SimCamera& sim) {
     return PortDescription::fromPath(QString::fromStdString(sim.portPath()));
-}
-
-QString hex(const std::vector<uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))
-        .toHex(' ')
-        .toUpper();
-}
-
-QStringList receivedHex(const vellsim::SimCamera& sim) {
-    QStringList packets;
-    for (const auto& packet : sim.received())
-        packets.append(hex(packet));
-    return packets;
 }
 
 QString inquiryHex(int id) {
@@ -53,37 +31,4 @@ QString inquiryHex(int id) {
     const QString message = inquiries.value(id);
     return message.isEmpty() ? QString()
                              : QStringLiteral("81 09 ") + message + QStringLiteral(" FF");
-}
-
-LogCapture::LogCapture() {
-    std::lock_guard<std::mutex> lock(captureMutex);
-    activeCapture = this;
-    previousHandler = qInstallMessageHandler(handler);
-}
-
-LogCapture::~LogCapture() {
-    std::lock_guard<std::mutex> lock(captureMutex);
-    qInstallMessageHandler(previousHandler);
-    activeCapture = nullptr;
-}
-
-void LogCapture::handler(QtMsgType, const QMessageLogContext&, const QString& message) {
-    std::lock_guard<std::mutex> lock(captureMutex);
-    if (activeCapture)
-        activeCapture->m_lines.append(message);
-}
-
-QStringList LogCapture::lines() const {
-    std::lock_guard<std::mutex> lock(captureMutex);
-    return m_lines;
-}
-
-QStringList LogCapture::matching(const QStringList& texts) const {
-    QStringList found;
-    for (const QString& line : lines()) {
-        if (std::any_of(texts.begin(), texts.end(),
-                        [&line](const QString& text) { return line.contains(text); }))
-            found.append(line);
-    }
-    return found;
 }

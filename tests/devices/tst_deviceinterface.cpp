@@ -1,7 +1,9 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
+#include "logcapture.h"
 #include "simfixture.h"
 #include "vellcam-sim/simstate.h"
+#include "wirehex.h"
 
 #include <QtTest>
 

@@ -2,8 +2,10 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "logcapture.h"
 #include "simfixture.h"
 #include "vellcam-sim/simstate.h"
+#include "wirehex.h"
 
 #include <QtTest>
 

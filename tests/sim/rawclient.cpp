@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <cerrno>
 
+#include "wirehex.h"
+
 RawClient::RawClient(const QString& path) {
     m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios t{};
@@ -28,7 +30,7 @@ RawClient::~RawClient() {
 }
 
 bool RawClient::send(const QString& hex) {
-    const QByteArray bytes = fromHex(hex);
+    const QByteArray bytes = wireBytes(hex);
     return m_fd >= 0 && ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
 }
 
@@ -56,24 +58,16 @@ QString RawClient::readPacket(int timeoutMs) {
     const int end = m_pending.indexOf('\xFF');
     const QByteArray packet = end < 0 ? m_pending : m_pending.left(end + 1);
     m_pending.remove(0, packet.size());
-    return toHex(packet);
+    return wireHex(packet);
 }
 
 QString RawClient::readThrough(const QString& endHex, int timeoutMs) {
-    const QByteArray end = fromHex(endHex);
+    const QByteArray end = wireBytes(endHex);
     const QDeadlineTimer deadline(timeoutMs);
     while (!m_pending.endsWith(end) && !m_hungUp && !deadline.hasExpired()) {
         fill(int(deadline.remainingTime()));
     }
     const QByteArray all = m_pending;
     m_pending.clear();
-    return toHex(all);
-}
-
-QByteArray fromHex(const QString& hex) {
-    return QByteArray::fromHex(hex.toLatin1());
-}
-
-QString toHex(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+    return wireHex(all);
 }

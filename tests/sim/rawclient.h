@@ -29,6 +29,3 @@ private:
     QByteArray m_pending;
     bool m_hungUp = false;
 };
-
-QByteArray fromHex(const QString& hex);
-QString toHex(const QByteArray& bytes);

@@ -7,6 +7,7 @@
 #include "rawclient.h"
 #include "vellcam-sim/simcamera.h"
 #include "vellcam-sim/simstate.h"
+#include "wirehex.h"
 
 using vellsim::Fault;
 using vellsim::SimCamera;
@@ -25,7 +26,7 @@ const QString ackCompletion = "90 41 FF 90 51 FF";
 
 int zoomOnWire(RawClient& client) {
     client.send("81 09 04 47 FF");
-    const QByteArray r = fromHex(client.readPacket());
+    const QByteArray r = wireBytes(client.readPacket());
     return r.size() == 7 ? (r[2] << 12) | (r[3] << 8) | (r[4] << 4) | r[5] : -1;
 }
 
@@ -173,13 +174,11 @@ private slots:
         QCOMPARE(repliesTo(client, {packet}), reply);
         for (const auto& [k, v] : after)
             QCOMPARE(cam->value(k.toStdString()), v);
-        const QByteArray sent = fromHex(packet);
+        const QByteArray sent = wireBytes(packet);
         const auto received = cam->received();
         if (sent.size() <= 16) {
             QCOMPARE(received.size(), size_t(2));
-            QCOMPARE(toHex(QByteArray(reinterpret_cast<const char*>(received.front().data()),
-                                      int(received.front().size()))),
-                     packet);
+            QCOMPARE(wireHex(received.front()), packet);
         } else {
             QCOMPARE(received.size(), size_t(1));
         }

@@ -1,25 +1,25 @@
 #include "linkfixture.h"
 
-#include <mutex>
+#include <QDebug>
 
 #include "visca/serialport.h"
 #include "visca/viscalog.h"
+#include "wirehex.h"
 
-QString hexOf(const uint8_t* bytes, size_t count) {
-    QStringList parts;
-    for (size_t i = 0; i < count; ++i) {
-        parts << QStringLiteral("%1").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper();
+namespace {
+
+void toQt(ViscaLogLevel level, const char* text) {
+    if (level == ViscaLogWarning) {
+        qWarning().noquote() << text;
+    } else {
+        qDebug().noquote() << text;
     }
-    return parts.join(QLatin1Char(' '));
 }
 
-std::vector<uint8_t> bytesOf(const QString& hex) {
-    std::vector<uint8_t> bytes;
-    const QStringList parts = hex.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        bytes.push_back(static_cast<uint8_t>(part.toUInt(nullptr, 16)));
-    }
-    return bytes;
+}  // namespace
+
+void viscaLogToQt() {
+    viscaLogHookSet(toQt);
 }
 
 LinkFixture::LinkFixture(vellsim::Options options) : m_sim(options) {}
@@ -43,45 +43,11 @@ bool LinkFixture::start() {
 }
 
 QStringList LinkFixture::takeReceived() {
-    QStringList packets;
-    for (const std::vector<uint8_t>& packet : m_sim.received()) {
-        packets << hexOf(packet.data(), packet.size());
-    }
+    const QStringList packets = receivedHex(m_sim);
     m_sim.clearReceived();
     return packets;
 }
 
 void LinkFixture::script(const QStringList& replies) {
-    std::vector<std::vector<uint8_t>> raw;
-    for (const QString& reply : replies) {
-        raw.push_back(bytesOf(reply));
-    }
-    m_sim.scriptReplies(raw);
-}
-
-namespace {
-
-std::mutex logMutex;
-QStringList logLines;
-
-void collect(ViscaLogLevel, const char* text) {
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines << QString::fromUtf8(text);
-}
-
-}  // namespace
-
-LogCapture::LogCapture() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.clear();
-    viscaLogHookSet(collect);
-}
-
-LogCapture::~LogCapture() {
-    viscaLogHookSet(nullptr);
-}
-
-QString LogCapture::text() const {
-    std::lock_guard<std::mutex> lock(logMutex);
-    return logLines.join(QLatin1Char('\n'));
+    repliesScript(m_sim, replies);
 }

@@ -8,9 +8,8 @@
 #include "vellcam-sim/simcamera.h"
 #include "visca/viscapacket.h"
 
-// Wire bytes as "81 01 04 00 02 FF", the form every test compares.
-QString hexOf(const uint8_t* bytes, size_t count);
-std::vector<uint8_t> bytesOf(const QString& hex);
+// Routes the link layer's lines into Qt's log, where a LogCapture sees them.
+void viscaLogToQt();
 
 // A simulated camera on a pseudo-terminal and a link with its port open, addressed to camera 1.
 class LinkFixture {
@@ -34,12 +33,4 @@ public:
 private:
     vellsim::SimCamera m_sim;
     QString m_error;
-};
-
-// Collects what the link layer logs while it is alive.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QString text() const;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "linkfixture.h"
+#include "logcapture.h"
 #include "visca/portlock.h"
 #include "visca/serialport.h"
 #include "visca/viscacommands.h"
@@ -27,6 +28,7 @@ class TestPortLock : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { viscaLogToQt(); }
     void init();
     void cleanup();
     void existingLock_data();

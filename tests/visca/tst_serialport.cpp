@@ -9,14 +9,17 @@
 #include <cstring>
 
 #include "linkfixture.h"
+#include "logcapture.h"
 #include "visca/serialport.h"
 #include "visca/viscacommands.h"
 #include "visca/viscalog.h"
+#include "wirehex.h"
 
 class TestSerialPort : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { viscaLogToQt(); }
     void openFails_data();
     void openFails();
     void permissionDeniedSaysSo();
@@ -150,7 +153,7 @@ void TestSerialPort::openDiscardsStaleBytes() {
         QCOMPARE(portRead(link.handle, &byte), 0u);
         read.append(char(byte));
     }
-    QCOMPARE(read.toHex(' '), QByteArray("90 51 ff"));
+    QCOMPARE(wireHex(read), QStringLiteral("90 51 FF"));
     QCOMPARE(portClose(&link), 0u);
     close(master);
 }

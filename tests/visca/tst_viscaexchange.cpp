@@ -2,15 +2,18 @@
 #include <QtTest>
 
 #include "linkfixture.h"
+#include "logcapture.h"
 #include "vellcam-sim/simstate.h"
 #include "visca/serialport.h"
 #include "visca/viscacommands.h"
 #include "visca/viscainquiries.h"
+#include "wirehex.h"
 
 class TestViscaExchange : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { viscaLogToQt(); }
     void init();
     void cleanup();
     void header_data();
@@ -144,7 +147,7 @@ void TestViscaExchange::overLongPacket() {
     QCOMPARE(doZoomStop(&link, &m_fixture->camera), 255u);
     // What did not fit stays in the port and reads as the next packet.
     QCOMPARE(packetRead(&link), 0u);
-    QCOMPARE(hexOf(link.input, static_cast<size_t>(link.inputLength)), QString("90 51 FF"));
+    QCOMPARE(wireHex(link.input, static_cast<size_t>(link.inputLength)), QString("90 51 FF"));
 }
 
 void TestViscaExchange::lateReplyIsDropped() {

@@ -15,6 +15,7 @@
 
 #include "app/scanprogressdialog.h"
 #include "devices/deviceset.h"
+#include "wirehex.h"
 
 bool waitUntil(const std::function<bool()>& condition, int ms) {
     QDeadlineTimer deadline(ms);
@@ -181,11 +182,7 @@ QLabel* WindowRig::label(const char* name) const {
 
 QStringList WindowRig::packets(int i, const QString& head) const {
     QStringList found;
-    for (const auto& packet : cameras[size_t(i)]->received()) {
-        const QString text =
-            QByteArray(reinterpret_cast<const char*>(packet.data()), int(packet.size()))
-                .toHex(' ')
-                .toUpper();
+    for (const QString& text : receivedHex(*cameras[size_t(i)])) {
         if (text.startsWith(head) && text.endsWith(QStringLiteral(" FF"))) {
             found << text.mid(head.size(), text.size() - head.size() - 3);
         }

@@ -11,6 +11,8 @@
 
 #include "app/mainwindow.h"
 #include "app/scanprogressdialog.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 
@@ -119,20 +121,11 @@ qint64 StartupRig::windowStartConnected(int timeoutMs) {
 double StartupRig::linkMilliseconds() const {
     double longest = 0;
     for (int i = 0; i < cameraCount; ++i) {
-        QFile log(cameraLog(i));
-        if (!log.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            continue;
-        }
         qint64 bytes = 0;
-        while (!log.atEnd()) {
-            // "date time direction XX XX ..."; notes have "--" for a direction.
-            const QList<QByteArray> fields = log.readLine().simplified().split(' ');
-            if (fields.size() > 3 && fields[2] != "--") {
-                bytes += fields.size() - 3;
-            }
+        for (const LoggedPacket& packet : packetLogRead(cameraLog(i))) {
+            bytes += packet.bytes.size();
         }
-        // Ten bit times per byte (start, eight data, stop) at 9600 baud.
-        longest = qMax(longest, bytes * 10 * 1000.0 / 9600.0);
+        longest = qMax(longest, bytes * wireByteMs);
     }
     return longest;
 }

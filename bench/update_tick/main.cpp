@@ -4,11 +4,11 @@
 // drive runs, when each tick reads the lens position from the camera.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdio>
 
 #include "app/mainwindow.h"
+#include "benchevents.h"
+#include "benchstats.h"
 #include "panes/panecamera.h"
 #include "startuprig.h"
 
@@ -34,9 +34,7 @@ int main(int argc, char** argv) {
     }
     MainWindow* window = rig.window();
     // The follow windows that the connection opened read the camera until they close.
-    QEventLoop settle;
-    QTimer::singleShot(3000, &settle, &QEventLoop::quit);
-    settle.exec();
+    settle(3000);
 
     constexpr int ticks = 2000;
     const char* paneNames[] = {"Camera", "Settings"};
@@ -44,9 +42,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         window->selectPane(paneIndexes[i]);
         // Showing a pane refreshes it, which opens its follow windows again.
-        settle.processEvents();
-        QTimer::singleShot(3000, &settle, &QEventLoop::quit);
-        settle.exec();
+        settle(3000);
         std::printf("update tick with 8 cameras, %s pane shown, idle: %.4f ms (%d ticks)\n",
                     paneNames[i], tickMilliseconds(window, ticks), ticks);
     }
@@ -57,7 +53,7 @@ int main(int argc, char** argv) {
     const double driveMs = tickMilliseconds(window, 100);
     window->findChild<PaneCamera*>()->slot_zoomStartTele();
     // One zoom position inquiry: 5 bytes out, 7 back.
-    const double inquiryWireMs = 12 * 10 * 1000.0 / 9600.0;
+    const double inquiryWireMs = 12 * wireByteMs;
     std::printf(
         "update tick during a zoom drive: %.3f ms (100 ticks); its one position read takes "
         "%.2f ms on the wire; period 100 ms\n",
