@@ -18,6 +18,7 @@
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "panes/panesettings.h"
+#include "remote/remoteserver.h"
 #include "style/kezstyle.h"
 
 namespace {
@@ -91,9 +92,14 @@ MainWindow::MainWindow() : QDialog(nullptr) {
 
     connect(updateTimer, &QTimer::timeout, this, &MainWindow::slot_updateTimer);
     updateTimer->start(100);
+
+    remoteApply();
 }
 
 MainWindow::~MainWindow() {
+    // Requests still on their way find no server to answer them and no window to act on.
+    delete remoteServer;
+    remoteServer = nullptr;
     deviceSet->currentDevice()->devicePrefsSave();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->prefsWrite();
@@ -384,8 +390,14 @@ void MainWindow::updateSlotButtons() {
 }
 
 MainWindow::CameraCondition MainWindow::cameraCondition() const {
-    DeviceInterface* device = deviceSet->currentDevice();
-    if (rescanActive || deviceSet->installPending() || !device->isOpen()) {
+    if (rescanActive || deviceSet->installPending()) {
+        return CameraCondition::Missing;
+    }
+    return deviceCondition(deviceSet->currentDevice());
+}
+
+MainWindow::CameraCondition MainWindow::deviceCondition(DeviceInterface* device) {
+    if (!device || !device->isOpen()) {
         return CameraCondition::Missing;
     }
     if (!device->isAnswering()) {

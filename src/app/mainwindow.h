@@ -20,6 +20,8 @@ class QMessageBox;
 class QPushButton;
 class QThread;
 class QTimer;
+class RemoteServer;
+class RemoteWindowTarget;
 class ScanProgressDialog;
 class UsbNotifier;
 
@@ -69,6 +71,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Starts or stops the remote control as the settings say ("remote/enabled" and the rest).
+    void remoteApply();
+    // Where the remote control listens, and its token when one is needed; empty while it is off.
+    QString remoteStatusText() const;
+
     int selectedPane = 0;
     int presetType = 0;
 
@@ -107,6 +114,7 @@ public slots:
     void slot_joystickZ(double z, bool on, bool changed);
     // Ends the program as closing the window does: geometry stored, then ports closed.
     void slot_quit();
+    void slot_remoteToggle();
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;
@@ -115,9 +123,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class RemoteWindowTarget;
+
     // What the selected camera can do now; anything but ready disables the pane controls.
     enum class CameraCondition { Ready, Standby, Quiet, Missing };
     CameraCondition cameraCondition() const;
+    // The same for any slot's camera (null: none).
+    static CameraCondition deviceCondition(DeviceInterface* device);
     // Keys and controller buttons act on the camera only when it is ready, as the controls do.
     bool cameraReady() const { return cameraCondition() == CameraCondition::Ready; }
     // Enables what the selected camera's condition allows; the status line says the rest.
@@ -206,4 +218,7 @@ private:
     // The pane whose zoom the Z axis drove at its last signal; none while it drove aperture or
     // focus.
     PaneBase* zAxisZoomPane = nullptr;
+
+    RemoteWindowTarget* remoteTarget = nullptr;
+    RemoteServer* remoteServer = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
+#include "remote/remoteserver.h"
 #include "style/kezmenu.h"
 
 namespace {
@@ -51,6 +52,7 @@ enum MenuEntry {
     MenuFactoryDefault = 8,
     MenuAbout = 9,
     MenuQuit = 10,
+    MenuRemote = 11,
 };
 
 }  // namespace
@@ -209,6 +211,9 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addItem(QStringLiteral("KEZ Factory Default"), MenuFactoryDefault);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("About..."), MenuAbout);
+    menu.addItem(QStringLiteral("Remote Control"), MenuRemote)->setToolTip(remoteStatusText());
+    menu.setToolTipsVisible(true);
+    menu.setCheckedByData(MenuRemote, remoteServer && remoteServer->isRunning());
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
@@ -257,6 +262,9 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             break;
         case MenuQuit:
             slot_quit();
+            break;
+        case MenuRemote:
+            slot_remoteToggle();
             break;
         default:
             break;
