@@ -54,16 +54,22 @@ public:
     bool presetRename(int index, bool isNew);
     void presetTooltipUpdate(int type, int index);
     void presetLabelColor(QWidget* button, bool stored);
+    // A recall or store in any bank, as the preset row does it in its own bank, without
+    // changing the bank shown or asking anything; false when nothing was recalled or stored.
+    // A new preset stored with an empty name is "untitled".
+    bool presetRecallInBank(int type, int index);
+    bool presetStoreInBank(int type, int index, const QString& name);
     // Recalls a camera memory and reads the camera back; nothing without an open camera.
-    void cameraPresetRecall(int index);
-    void globalPresetSet(int index);
+    bool cameraPresetRecall(int index);
+    // The bank's store as the row does it: a new preset is named first. True once stored.
+    bool globalPresetSet(int index);
     // Snapshots the current camera into the preset; false, storing nothing, when no value of it
     // could be read.
     bool globalPresetStore(int index);
-    void globalPresetRecall(int index);
+    bool globalPresetRecall(int index);
     void globalPresetReplay(int index);
-    void eptzPresetStore(int index);
-    void eptzPresetRecall(int index);
+    bool eptzPresetStore(int index);
+    bool eptzPresetRecall(int index);
     QString presetExportDir() const;
     void presetImport(const QString& path);
     void presetExport(const QString& path);
@@ -82,6 +88,9 @@ public:
 signals:
     void sig_resync(ResyncType refreshType);
     void sig_usbRescan();
+    // A preset of a bank (PresetType) was recalled on, or stored from, the selected camera.
+    void sig_presetRecalled(int type, int index);
+    void sig_presetStored(int type, int index);
 
 public slots:
     void slot_about();

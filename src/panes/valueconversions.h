@@ -5,17 +5,10 @@
 
 #include <array>
 
+#include "devices/exposuremode.h"
+
 // Camera values and the positions of the controls that show them. Pure functions over constant
 // tables, safe from any thread.
-
-// Exposure modes, the values of the camera's exposure mode message.
-enum ExposureMode {
-    aeModeFullAuto = 0,
-    aeModeManual = 3,
-    aeModeShutterPriority = 10,
-    aeModeAperturePriority = 11,
-    aeModeBright = 13,
-};
 
 // Aperture slider position (0 to 13) to the camera's iris value.
 inline constexpr std::array<int, 14> irisTable = {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};

@@ -20,7 +20,7 @@
 #include "devices/deviceset.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
-#include "panes/valueconversions.h"
+#include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 #include "style/kezmenu.h"
 
@@ -43,10 +43,6 @@ enum TypeMenuEntry { MenuImport = 3, MenuExport = 4, MenuClearAll = 5 };
 
 const char* const typeIcons[] = {":/media/preset_eptz.png", ":/media/preset_global.png",
                                  ":/media/preset_cam.png"};
-
-QString globalKey(int index, const QString& field) {
-    return presetKey(Global, index, field);
-}
 
 }  // namespace
 
@@ -126,34 +122,59 @@ void MainWindow::slot_presetSelect() {
 }
 
 void MainWindow::presetRecall(int index) {
-    switch (presetType) {
-        case Eptz:
-            eptzPresetRecall(index);
-            break;
-        case Global:
-            globalPresetRecall(index);
-            break;
-        default:
-            cameraPresetRecall(index);
-            break;
-    }
+    presetRecallInBank(presetType, index);
     QSettings().setValue(indexSelectedKey, index);
 }
 
-void MainWindow::presetSet(int index) {
-    switch (presetType) {
+bool MainWindow::presetRecallInBank(int type, int index) {
+    bool recalled = false;
+    switch (type) {
         case Eptz:
-            eptzPresetStore(index);
+            recalled = eptzPresetRecall(index);
             break;
         case Global:
-            globalPresetSet(index);
+            recalled = globalPresetRecall(index);
             break;
         default:
-            viscaSet(deviceSet->currentDevice(), visca_mem_set, index, -1);
+            recalled = cameraPresetRecall(index);
+            break;
+    }
+    if (recalled) {
+        emit sig_presetRecalled(type, index);
+    }
+    return recalled;
+}
+
+void MainWindow::presetSet(int index) {
+    bool stored = false;
+    switch (presetType) {
+        case Eptz:
+            stored = eptzPresetStore(index);
+            break;
+        case Global:
+            stored = globalPresetSet(index);
+            break;
+        default:
+            stored = presetStoreOn(deviceSet->currentDevice(), Camera, index, QString());
             break;
     }
     presetButtonCheckQuiet(index);
     QSettings().setValue(indexSelectedKey, index);
+    if (stored) {
+        emit sig_presetStored(presetType, index);
+    }
+}
+
+bool MainWindow::presetStoreInBank(int type, int index, const QString& name) {
+    if (!presetStoreOn(deviceSet->currentDevice(), type, index, name)) {
+        return false;
+    }
+    if (type == presetType) {
+        presetTooltipUpdate(type, index);
+        presetButtonCheckQuiet(index);
+    }
+    emit sig_presetStored(type, index);
+    return true;
 }
 
 void MainWindow::presetClear(int index) {
@@ -173,8 +194,8 @@ bool MainWindow::presetRename(int index, bool isNew) {
                                                 "before renaming it."));
         return false;
     }
-    const QString nameKey = presetKey(presetType, index, QStringLiteral("preset_name"));
-    QString name = QSettings().value(nameKey).toString();
+    QString name =
+        QSettings().value(presetKey(presetType, index, QStringLiteral("preset_name"))).toString();
     if (name.isEmpty() || isNew) {
         name = untitled;
     }
@@ -187,12 +208,8 @@ bool MainWindow::presetRename(int index, bool isNew) {
     if (!accepted) {
         return false;
     }
-    name = name.isEmpty() ? untitled : name.left(presetNameLengthMax);
-    QSettings settings;
-    settings.setValue(nameKey, name);
-    presetAvailableSet(presetType, index, true);
+    presetNameStore(presetType, index, name);
     presetTooltipUpdate(presetType, index);
-    settings.sync();
     return true;
 }
 
@@ -266,40 +283,43 @@ void MainWindow::slot_contextPresetLabel(const QPoint& pt) {
     }
 }
 
-void MainWindow::cameraPresetRecall(int index) {
+bool MainWindow::cameraPresetRecall(int index) {
     DeviceInterface* device = deviceSet->currentDevice();
     // Without a camera no reload would ever come to close the status dialog.
     if (!device->isOpen()) {
-        return;
+        return false;
     }
     showStatusDialog(1);
-    device->queueSet(visca_mem_recall, index, -1);
+    presetRecallOn(device, Camera, index, PresetSend::Queued);
     reloadCamera = device;
     QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
     QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
+    return true;
 }
 
-void MainWindow::globalPresetSet(int index) {
+bool MainWindow::globalPresetSet(int index) {
     // The naming dialog may outlast the camera's selection; the store is of the camera asked.
     const QPointer<DeviceInterface> device = deviceSet->currentDevice();
     // With no camera there is nothing to snapshot; a stored preset would replay nothing useful.
     if (!device->isOpen()) {
         qCDebug(lcApp) << "Preset not stored: no camera open";
-        return;
+        return false;
     }
     const bool wasAvailable = presetAvailable(Global, index);
     if (!wasAvailable && !presetRename(index, true)) {
-        return;
+        return false;
     }
     if (!presetCameraKept(device)) {
         presetAvailabilityRestore(Global, index, wasAvailable);
-        return;
+        return false;
     }
     // An overwritten preset keeps its older snapshot rather than one of nothing.
     if (!globalPresetStore(index)) {
         qCDebug(lcApp) << "Preset not stored: no value of the camera could be read";
         presetAvailabilityRestore(Global, index, wasAvailable);
+        return false;
     }
+    return true;
 }
 
 bool MainWindow::presetCameraKept(const QPointer<DeviceInterface>& device) const {
@@ -316,158 +336,55 @@ void MainWindow::presetAvailabilityRestore(int type, int index, bool available) 
 }
 
 bool MainWindow::globalPresetStore(int index) {
-    DeviceInterface* device = deviceSet->currentDevice();
-    QList<QPair<QString, int>> values;
-    for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
-        int value = 0;
-        if (device->valueGet(id, value, true) == 0) {
-            values.append({globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value});
-        }
-    }
-    for (int id : globalPresetMessages()) {
-        int val1 = 0;
-        int val2 = 0;
-        if (viscaGet(device, id, val1, val2, true) == 0) {
-            const QString name = viscaPresetName(id);
-            values.append({globalKey(index, name + QStringLiteral("_val1")), val1});
-            values.append({globalKey(index, name + QStringLiteral("_val2")), val2});
-        }
-    }
-    if (values.isEmpty()) {
+    return presetGlobalSnapshot(deviceSet->currentDevice(), index);
+}
+
+bool MainWindow::globalPresetRecall(int index) {
+    const PresetRecallResult result =
+        presetRecallOn(deviceSet->currentDevice(), Global, index, PresetSend::Now);
+    if (!result.recalled) {
         return false;
     }
-    QSettings settings;
-    presetAvailableSet(Global, index, true);
-    for (const auto& value : qAsConst(values)) {
-        settings.setValue(value.first, value.second);
+    uiSync(true);
+    if (result.exposureModeSet) {
+        paneCamera->aeModeApply(result.exposureMode);
     }
-    settings.setValue(globalKey(index, QStringLiteral("zoom_speed_val1")), device->zoomSpeed);
-    settings.sync();
     return true;
 }
 
-void MainWindow::globalPresetRecall(int index) {
-    if (!presetAvailable(Global, index)) {
-        qCDebug(lcApp) << "Preset not set: ignore";
-        return;
-    }
-    DeviceInterface* device = deviceSet->currentDevice();
-    const QString modeKey = globalKey(index, QStringLiteral("visca_auto_exp_mode_val1"));
-    const QVariant storedMode = QSettings().value(modeKey);
-    const int stored = storedMode.toInt();
-    int current = -1;
-    device->valueGet(visca_auto_exp_mode, current, true);
-    bool modeChanged = false;
-    // As in the replay, a mode the snapshot never read is left as the camera has it.
-    if (!storedMode.isValid()) {
-        qCDebug(lcApp) << "Preset holds no exposure mode:" << modeKey;
-    } else if (stored == aeModeBright) {
-        // Bright is reached through shutter priority; the replay then sets bright itself.
-        if (current != -1 && current != aeModeFullAuto && current != aeModeShutterPriority &&
-            current != aeModeBright) {
-            viscaSet(device, visca_auto_exp_mode, aeModeShutterPriority, -1);
-        }
-        modeChanged = true;
-    } else if (current != stored && current != -1) {
-        viscaSet(device, visca_auto_exp_mode, stored, -1);
-        modeChanged = true;
-    }
-    globalPresetReplay(index);
-    if (modeChanged) {
-        paneCamera->aeModeApply(stored);
-    }
-}
-
 void MainWindow::globalPresetReplay(int index) {
-    DeviceInterface* device = deviceSet->currentDevice();
-    QSettings settings;
-    // Like every other value, a zoom speed the preset lacks is left as it is.
-    const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
-    if (settings.contains(speedKey)) {
-        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), 7);
-    }
-    for (int id : globalPresetMessages()) {
-        const bool twoValues = viscaValueCount(id) == 2;
-        const QString key1 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val1"));
-        const QString key2 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val2"));
-        // A value the snapshot never read is left as the camera has it, rather than zeroed.
-        if (!settings.contains(key1) || (twoValues && !settings.contains(key2))) {
-            continue;
-        }
-        // Snapshots stored before the cache held the focus state may hold the toggle code.
-        const int stored1 = viscaSetState(id, settings.value(key1, 0).toInt());
-        const int stored2 = settings.value(key2, 0).toInt();
-        int current1 = 0;
-        int current2 = 0;
-        viscaGet(device, id, current1, current2, true);
-        // One-value messages keep whatever second value the last read or set left in the cache.
-        if (stored1 != current1 || (twoValues && stored2 != current2)) {
-            // Error replies go on; a camera that does not answer would hold every later value.
-            if (viscaSet(device, id, stored1, stored2) != 0 && !device->isAnswering()) {
-                qCWarning(lcApp).noquote() << "Global recall stopped at" << viscaPresetName(id)
-                                           << ": the camera is not answering";
-                break;
-            }
-        }
-    }
+    presetGlobalReplay(deviceSet->currentDevice(), index);
     uiSync(true);
 }
 
-void MainWindow::eptzPresetStore(int index) {
+bool MainWindow::eptzPresetStore(int index) {
     const QPointer<DeviceInterface> device = deviceSet->currentDevice();
     int pan = 0;
     int tilt = 0;
-    // A position that cannot be read would store the frame's centre as if it were one.
-    if (viscaGet(device, visca_ept_position, pan, tilt, true) != 0) {
-        qCDebug(lcApp) << "Preset not stored: the ePTZ position cannot be read";
-        return;
+    if (!presetEptzPositionRead(device, pan, tilt)) {
+        return false;
     }
     const bool wasAvailable = presetAvailable(Eptz, index);
     if (!wasAvailable && !presetRename(index, true)) {
-        return;
+        return false;
     }
     if (!presetCameraKept(device)) {
         presetAvailabilityRestore(Eptz, index, wasAvailable);
-        return;
+        return false;
     }
-    QSettings settings;
-    presetAvailableSet(Eptz, index, true);
-    const QString panKey = presetKey(Eptz, index, QStringLiteral("visca_ept_position_pan"));
-    const QString tiltKey = presetKey(Eptz, index, QStringLiteral("visca_ept_position_tilt"));
-    settings.setValue(panKey, pan);
-    settings.setValue(tiltKey, tilt);
-    qCDebug(lcApp) << panKey << pan;
-    qCDebug(lcApp) << tiltKey << tilt;
+    presetEptzPositionStore(index, pan, tilt);
+    return true;
 }
 
-void MainWindow::eptzPresetRecall(int index) {
-    if (!presetAvailable(Eptz, index)) {
-        return;
-    }
-    DeviceInterface* device = deviceSet->currentDevice();
-    if (!device->isAnswering()) {
-        qCWarning(lcApp) << "ePTZ recall not sent: the camera is not answering";
-        return;
-    }
-    int currentPan = 0;
-    int currentTilt = 0;
-    viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
-    QSettings settings;
-    // Presets stored before the cache kept one form may hold the pan word unsigned.
-    const int pan = viscaSetState(
-        visca_ept_position,
-        settings.value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_pan")), currentPan)
-            .toInt());
-    const int tilt =
-        settings
-            .value(presetKey(Eptz, index, QStringLiteral("visca_ept_position_tilt")), currentTilt)
-            .toInt();
-    if (pan != currentPan || tilt != currentTilt) {
-        device->queueSet(visca_ept_position, pan, tilt);
+bool MainWindow::eptzPresetRecall(int index) {
+    const PresetRecallResult result =
+        presetRecallOn(deviceSet->currentDevice(), Eptz, index, PresetSend::Queued);
+    if (result.eptzMoved) {
         // Read back, the position could overtake the queued set and show the old place, from
         // which the next stick move would then go on.
-        paneEptz->eptzPositionShow(pan, tilt);
+        paneEptz->eptzPositionShow(result.pan, result.tilt);
     }
+    return result.recalled;
 }
 
 QString MainWindow::presetExportDir() const {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -130,6 +131,8 @@ private slots:
     void importAndExportSayWhatHappened_data();
     void importAndExportSayWhatHappened();
     void windowAndCliShareTheFiles();
+    void cliSendsAndStoresWhatTheWindowDoes_data();
+    void cliSendsAndStoresWhatTheWindowDoes();
 
 private:
     MainWindow* window() const { return rig->window.get(); }
@@ -928,6 +931,86 @@ void TestPresets::windowAndCliShareTheFiles() {
     window()->presetImport(fromCli);
     QCOMPARE(presetButton(3)->toolTip(), QStringLiteral("\"Choir\""));
     QVERIFY(presetAvailable(Eptz, 0));
+}
+
+void TestPresets::cliSendsAndStoresWhatTheWindowDoes_data() {
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<QString>("bankWord");
+    QTest::newRow("Global") << int(Global) << "global";
+    QTest::newRow("ePTZ") << int(Eptz) << "eptz";
+    QTest::newRow("camera memory") << int(Camera) << "camera";
+}
+
+void TestPresets::cliSendsAndStoresWhatTheWindowDoes() {
+    QFETCH(int, bank);
+    QFETCH(QString, bankWord);
+    const std::map<std::string, int> stored = {{key::aeMode, 3},    {key::iris, 9},
+                                               {key::zoom, 0x1000}, {key::flipV, 3},
+                                               {key::eptPan, -16},  {key::eptTilt, 300}};
+    // The exposure mode changes too, so the recall's mode step is part of what is compared.
+    const std::map<std::string, int> changed = {{key::aeMode, 11},   {key::iris, 5},
+                                                {key::zoom, 0x2000}, {key::flipV, 2},
+                                                {key::eptPan, 100},  {key::eptTilt, 200}};
+    auto cameraSet = [this](const std::map<std::string, int>& values) {
+        for (const auto& [key, value] : values) {
+            rig->camera(0).setValue(key, value);
+        }
+    };
+    auto cli = [this](const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral(VELLCAM_CLI),
+                      QStringList{"--port", rig->linkPath(0)} + arguments);
+        return process.waitForFinished(30000) && process.exitCode() == 0;
+    };
+    QVERIFY(rig->cameraStart(stored));
+    QVERIFY(window()->presetStoreInBank(bank, 2, QStringLiteral("Wide")));
+    const QStringList storeFromWindow = rig->commands();
+    cameraSet(changed);
+    device()->cacheInvalidate();
+    rig->wireClear();
+    QSignalSpy recalled(window(), &MainWindow::sig_presetRecalled);
+    QVERIFY(window()->presetRecallInBank(bank, 2));
+    QCOMPARE(recalled.count(), 1);
+    QCOMPARE(recalled.at(0), QVariantList({bank, 2}));
+    // The window queues an ePTZ position and a camera memory for the camera's worker.
+    QTRY_VERIFY(!rig->commands().isEmpty());
+    const QStringList recallFromWindow = rig->commands();
+
+    // The window lets go of the port; the client finds the camera as the window found it.
+    rig->window.reset();
+    cameraSet(changed);
+    rig->wireClear();
+    QVERIFY(cli({"presets", "recall", bankWord, "3"}));
+    // Each run of the client opens the camera with an interface clear, as the window did once.
+    const QStringList opening = {"00 01"};
+    QCOMPARE(rig->commands(), opening + recallFromWindow);
+
+    rig->wireClear();
+    QStringList store = {"presets", "store", bankWord, "4"};
+    if (bank != Camera) {
+        store << "--name"
+              << "Wide";
+    }
+    QVERIFY(cli(store));
+    QCOMPARE(rig->commands(),
+             opening + QStringList(QStringList(storeFromWindow)
+                                       .replaceInStrings(QStringLiteral("04 3F 01 02"),
+                                                         QStringLiteral("04 3F 01 03"))));
+    QSettings settings;
+    settings.sync();
+    for (const QString& key : settings.allKeys()) {
+        const QString prefix = presetKey(bank, 2, QString());
+        if (key.startsWith(prefix)) {
+            const QString field = key.mid(prefix.size());
+            // The second word of a one-value message is whatever the last exchange left there.
+            const int id = viscaMessageId(field.chopped(5));
+            if (field.endsWith("_val2") && id >= 0 && viscaValueCount(id) != 2) {
+                continue;
+            }
+            QVERIFY2(settings.value(presetKey(bank, 3, field)) == settings.value(key),
+                     qPrintable(field));
+        }
+    }
 }
 
 QTEST_MAIN(TestPresets)

@@ -261,7 +261,18 @@ void TestVellcamCli::errors_data() {
     row("slot 0", {"--slot", "0", "info"}, "--slot needs a slot number from 1 to 8");
     row("empty slot", {"--slot", "4", "info"}, "camera slot 4 is empty", 1, false);
     row("presets operation", {"presets", "save", "x.vell"},
-        "presets takes export, import or list, not save");
+        "presets takes export, import, list, recall or store, not save");
+    row("preset bank", {"--port", "PORT", "presets", "recall", "studio", "1"},
+        "presets recall takes a bank camera, global or eptz, not studio");
+    row("preset number", {"--port", "PORT", "presets", "store", "global", "17"},
+        "malformed preset number 17 (1..16)");
+    row("name of a camera memory",
+        {"--port", "PORT", "presets", "store", "camera", "2", "--name", "A"},
+        "camera memories have no name");
+    row("name without a store", {"--port", "PORT", "--name", "A", "presets", "recall", "eptz", "2"},
+        "--name goes with presets store");
+    row("empty preset", {"--port", "PORT", "presets", "recall", "global", "4"},
+        "Global preset 4 is empty", 2, false);
     row("preset file missing", {"presets", "export"}, "wrong number of arguments for presets");
     // The folder is never created.
     row("export folder missing", {"presets", "export", "/tmp/vell-no-such-folder/x.vell"},

@@ -2,6 +2,7 @@
 
 #include "devices/cameramessages.h"
 #include "devices/messagevalues.h"
+#include "presets/presetstore.h"
 
 const char* const cliUsage =
     "Usage: vellcam-cli [--port PATH | --scan | --deep-scan] [--slot N] [--json] [--verbose] "
@@ -30,6 +31,13 @@ const char* const cliUsage =
     "file\n"
     "  presets import FILE       read a preset file into the settings, as the window's Import...\n"
     "  presets list              the stored ePTZ and Global presets\n"
+    "  presets recall BANK N     recall preset N (1..16) of a bank (camera, global or eptz) on "
+    "the camera,\n"
+    "                            sending what the window's preset button sends\n"
+    "  presets store BANK N [--name TEXT]\n"
+    "                            store the camera into preset N of the bank, named TEXT (ePTZ "
+    "and\n"
+    "                            Global; a new preset without a name is \"untitled\")\n"
     "\n"
     "Exit status: 0 done; 1 the port or the camera failed, the camera refused the command, or\n"
     "a preset file could not be written; 2 bad input (nothing is sent to a camera and no preset\n"
@@ -64,10 +72,21 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
+// The bank of presets recall and store, as the window's type menu names them; -1 for none.
+int bankOf(const QString& word) {
+    for (int type : {Eptz, Global, Camera}) {
+        if (word.compare(presetTypeName(type), Qt::CaseInsensitive) == 0)
+            return type;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool CliRequest::parse(const QStringList& arguments, QString* error) {
     QStringList words;
+    QString presetName;
+    bool presetNamed = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -90,6 +109,11 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
             json = true;
         } else if (argument == QLatin1String("--verbose")) {
             verbose = true;
+        } else if (argument == QLatin1String("--name")) {
+            if (!hasValue)
+                return fail(error, QStringLiteral("--name needs a preset name"));
+            presetName = arguments[++i];
+            presetNamed = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
             return fail(error, QStringLiteral("unknown option %1").arg(argument));
         } else {
@@ -100,6 +124,10 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
         return fail(error, QStringLiteral("no command given"));
 
     const QString command = words.takeFirst();
+    const bool storing =
+        command == QLatin1String("presets") && words.value(0) == QLatin1String("store");
+    if (presetNamed && !storing)
+        return fail(error, QStringLiteral("--name goes with presets store"));
     auto arity = [&](int least, int most) {
         if (words.size() >= least && words.size() <= most)
             return true;
@@ -201,8 +229,31 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
             text = words[1];
             return true;
         }
+        if (operation == QLatin1String("recall") || operation == QLatin1String("store")) {
+            this->command = storing ? Command::PresetsStore : Command::PresetsRecall;
+            if (!arity(3, 3))
+                return false;
+            bank = bankOf(words[1]);
+            if (bank < 0)
+                return fail(error,
+                            QStringLiteral("presets %1 takes a bank camera, global or eptz, not %2")
+                                .arg(operation, words[1]));
+            // Numbered as on the window's preset buttons.
+            if (!parseNumber(words[2], &val1) || val1 < 1 || val1 > presetCount)
+                return fail(error, QStringLiteral("malformed preset number %1 (1..%2)")
+                                       .arg(words[2])
+                                       .arg(presetCount));
+            --val1;
+            if (presetNamed && bank == Camera)
+                return fail(error, QStringLiteral("camera memories have no name"));
+            if (presetNamed && presetName.trimmed().isEmpty())
+                return fail(error, QStringLiteral("a preset name needs a character"));
+            text = presetName;
+            return true;
+        }
         return fail(error,
-                    QStringLiteral("presets takes export, import or list, not %1").arg(operation));
+                    QStringLiteral("presets takes export, import, list, recall or store, not %1")
+                        .arg(operation));
     }
     return fail(error, QStringLiteral("unknown command %1").arg(command));
 }

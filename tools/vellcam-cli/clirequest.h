@@ -18,6 +18,8 @@ struct CliRequest {
         PresetsExport,
         PresetsImport,
         PresetsList,
+        PresetsRecall,
+        PresetsStore,
     };
 
     Target target = Target::Scan;
@@ -29,11 +31,12 @@ struct CliRequest {
     int message = -1;
     int val1 = -1;
     int val2 = -1;
-    QString text;  // the name to store, or the preset file
+    QString text;   // the name to store, or the preset file
+    int bank = -1;  // PresetType of presets recall and store; the preset is val1 (0..15)
 
     // Fills the request from the arguments (program name excluded); false with a one-line error.
     bool parse(const QStringList& arguments, QString* error);
-    // The preset commands work on the settings store alone and need no camera.
+    // The preset file and list commands work on the settings store alone and need no camera.
     bool presetCommand() const;
 };
 

@@ -4,6 +4,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 
 #include <QCoreApplication>
@@ -223,6 +224,29 @@ int CliRunner::presets() {
     return 0;
 }
 
+int CliRunner::presetOn(DeviceInterface* device) {
+    const int bank = m_request.bank;
+    const int index = m_request.val1;
+    const QString preset = QStringLiteral("%1 preset %2").arg(presetTypeName(bank)).arg(index + 1);
+    // A camera memory always holds something; an empty bank preset is a script's slip.
+    if (m_request.command == CliRequest::Command::PresetsRecall && bank != Camera &&
+        !presetAvailable(bank, index))
+        return fail(QStringLiteral("%1 is empty").arg(preset), 2);
+    const bool done = m_request.command == CliRequest::Command::PresetsRecall
+                          ? presetRecallOn(device, bank, index, PresetSend::Now).recalled
+                          : presetStoreOn(device, bank, index, m_request.text);
+    if (!device->isAnswering())
+        return fail(QStringLiteral("no answer from the camera for %1").arg(preset));
+    // Values a Global recall's camera refuses are skipped, as in the window; a memory is one.
+    if (!done || (bank == Camera && refused(device)))
+        return fail(bank == Camera || m_request.command == CliRequest::Command::PresetsRecall
+                        ? failureText(device, preset)
+                        : QStringLiteral("%1 not stored: no value of the camera could be read")
+                              .arg(preset));
+    write(QString(), QJsonObject{{"bank", presetTypeName(bank)}, {"preset", index + 1}});
+    return 0;
+}
+
 int CliRunner::runOn(DeviceInterface* device) {
     const int id = m_request.message;
     int val1 = m_request.val1;
@@ -302,6 +326,9 @@ int CliRunner::runOn(DeviceInterface* device) {
             write(name, QJsonObject{{"name", name}});
             return 0;
         }
+        case CliRequest::Command::PresetsRecall:
+        case CliRequest::Command::PresetsStore:
+            return presetOn(device);
         case CliRequest::Command::List:
         case CliRequest::Command::PresetsExport:
         case CliRequest::Command::PresetsImport:

@@ -25,6 +25,8 @@ private:
     int runOn(DeviceInterface* device);
     int list();
     int presets();
+    // Recalls or stores a preset of a bank on the camera, through the window's own functions.
+    int presetOn(DeviceInterface* device);
     // Writes the human text, or the JSON value when --json was given.
     void write(const QString& human, const QJsonValue& json);
     // Writes the one-line error; the exit status is 1 (a port, camera or file failed) or 2 (bad

@@ -1,0 +1,232 @@
+#include "presets/presetcamera.h"
+
+#include <QList>
+#include <QLoggingCategory>
+#include <QPair>
+#include <QSettings>
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/exposuremode.h"
+#include "presets/presetstore.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPresets, "vell.presets")
+
+const QString untitled = QStringLiteral("untitled");
+
+QString globalKey(int index, const QString& field) {
+    return presetKey(Global, index, field);
+}
+
+QString eptzKey(int index, const char* word) {
+    return presetKey(Eptz, index, QStringLiteral("visca_ept_position_%1").arg(QLatin1String(word)));
+}
+
+int messageSend(DeviceInterface* device, PresetSend send, int id, int val1, int val2) {
+    if (send == PresetSend::Now) {
+        return viscaSet(device, id, val1, val2);
+    }
+    device->queueSet(id, val1, val2);
+    return 0;
+}
+
+// Sets the exposure mode a Global preset holds before its values, since the mode decides which
+// of them the camera takes; true when the preset's mode is to be shown.
+bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
+    const QString modeKey = globalKey(index, QStringLiteral("visca_auto_exp_mode_val1"));
+    const QVariant storedMode = QSettings().value(modeKey);
+    // As in the replay, a mode the snapshot never read is left as the camera has it.
+    if (!storedMode.isValid()) {
+        qCDebug(lcPresets) << "Preset holds no exposure mode:" << modeKey;
+        return false;
+    }
+    const int stored = storedMode.toInt();
+    *mode = stored;
+    int current = -1;
+    device->valueGet(visca_auto_exp_mode, current, true);
+    if (stored == aeModeBright) {
+        // Bright is reached through shutter priority; the replay then sets bright itself.
+        if (current != -1 && current != aeModeFullAuto && current != aeModeShutterPriority &&
+            current != aeModeBright) {
+            viscaSet(device, visca_auto_exp_mode, aeModeShutterPriority, -1);
+        }
+        return true;
+    }
+    if (current != stored && current != -1) {
+        viscaSet(device, visca_auto_exp_mode, stored, -1);
+        return true;
+    }
+    return false;
+}
+
+PresetRecallResult globalRecall(DeviceInterface* device, int index) {
+    PresetRecallResult result;
+    if (!presetAvailable(Global, index)) {
+        qCDebug(lcPresets) << "Preset not set: ignore";
+        return result;
+    }
+    result.exposureModeSet = globalExposureModeSet(device, index, &result.exposureMode);
+    presetGlobalReplay(device, index);
+    result.recalled = true;
+    return result;
+}
+
+PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend send) {
+    PresetRecallResult result;
+    if (!presetAvailable(Eptz, index)) {
+        return result;
+    }
+    if (!device->isAnswering()) {
+        qCWarning(lcPresets) << "ePTZ recall not sent: the camera is not answering";
+        return result;
+    }
+    int currentPan = 0;
+    int currentTilt = 0;
+    viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
+    QSettings settings;
+    // Presets stored before the cache kept one form may hold the pan word unsigned.
+    result.pan = viscaSetState(visca_ept_position,
+                               settings.value(eptzKey(index, "pan"), currentPan).toInt());
+    result.tilt = settings.value(eptzKey(index, "tilt"), currentTilt).toInt();
+    result.recalled = true;
+    if (result.pan != currentPan || result.tilt != currentTilt) {
+        result.eptzMoved =
+            messageSend(device, send, visca_ept_position, result.pan, result.tilt) == 0;
+        result.recalled = result.eptzMoved;
+    }
+    return result;
+}
+
+}  // namespace
+
+PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, PresetSend send) {
+    switch (type) {
+        case Eptz:
+            return eptzRecall(device, index, send);
+        case Global:
+            return globalRecall(device, index);
+        default: {
+            PresetRecallResult result;
+            result.recalled =
+                device->isOpen() && messageSend(device, send, visca_mem_recall, index, -1) == 0;
+            return result;
+        }
+    }
+}
+
+bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name) {
+    if (type != Eptz && type != Global) {
+        return device->isOpen() && viscaSet(device, visca_mem_set, index, -1) == 0;
+    }
+    const bool wasAvailable = presetAvailable(type, index);
+    if (type == Global) {
+        // With no camera there is nothing to snapshot; a stored preset would replay nothing.
+        if (!device->isOpen() || !presetGlobalSnapshot(device, index)) {
+            qCDebug(lcPresets) << "Preset not stored: no value of the camera could be read";
+            return false;
+        }
+    } else {
+        int pan = 0;
+        int tilt = 0;
+        if (!presetEptzPositionRead(device, pan, tilt)) {
+            return false;
+        }
+        presetEptzPositionStore(index, pan, tilt);
+    }
+    if (!name.isEmpty() || !wasAvailable) {
+        presetNameStore(type, index, name);
+    }
+    return true;
+}
+
+bool presetGlobalSnapshot(DeviceInterface* device, int index) {
+    QList<QPair<QString, int>> values;
+    for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
+        int value = 0;
+        if (device->valueGet(id, value, true) == 0) {
+            values.append({globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value});
+        }
+    }
+    for (int id : globalPresetMessages()) {
+        int val1 = 0;
+        int val2 = 0;
+        if (viscaGet(device, id, val1, val2, true) == 0) {
+            const QString name = viscaPresetName(id);
+            values.append({globalKey(index, name + QStringLiteral("_val1")), val1});
+            values.append({globalKey(index, name + QStringLiteral("_val2")), val2});
+        }
+    }
+    if (values.isEmpty()) {
+        return false;
+    }
+    QSettings settings;
+    presetAvailableSet(Global, index, true);
+    for (const auto& value : qAsConst(values)) {
+        settings.setValue(value.first, value.second);
+    }
+    settings.setValue(globalKey(index, QStringLiteral("zoom_speed_val1")), device->zoomSpeed);
+    settings.sync();
+    return true;
+}
+
+bool presetGlobalReplay(DeviceInterface* device, int index) {
+    QSettings settings;
+    // Like every other value, a zoom speed the preset lacks is left as it is.
+    const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
+    if (settings.contains(speedKey)) {
+        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), 7);
+    }
+    for (int id : globalPresetMessages()) {
+        const bool twoValues = viscaValueCount(id) == 2;
+        const QString key1 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val1"));
+        const QString key2 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val2"));
+        // A value the snapshot never read is left as the camera has it, rather than zeroed.
+        if (!settings.contains(key1) || (twoValues && !settings.contains(key2))) {
+            continue;
+        }
+        // Snapshots stored before the cache held the focus state may hold the toggle code.
+        const int stored1 = viscaSetState(id, settings.value(key1, 0).toInt());
+        const int stored2 = settings.value(key2, 0).toInt();
+        int current1 = 0;
+        int current2 = 0;
+        viscaGet(device, id, current1, current2, true);
+        // One-value messages keep whatever second value the last read or set left in the cache.
+        if (stored1 != current1 || (twoValues && stored2 != current2)) {
+            // Error replies go on; a camera that does not answer would hold every later value.
+            if (viscaSet(device, id, stored1, stored2) != 0 && !device->isAnswering()) {
+                qCWarning(lcPresets).noquote() << "Global recall stopped at" << viscaPresetName(id)
+                                               << ": the camera is not answering";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt) {
+    // A position that cannot be read would store the frame's centre as if it were one.
+    if (viscaGet(device, visca_ept_position, pan, tilt, true) != 0) {
+        qCDebug(lcPresets) << "Preset not stored: the ePTZ position cannot be read";
+        return false;
+    }
+    return true;
+}
+
+void presetEptzPositionStore(int index, int pan, int tilt) {
+    QSettings settings;
+    presetAvailableSet(Eptz, index, true);
+    settings.setValue(eptzKey(index, "pan"), pan);
+    settings.setValue(eptzKey(index, "tilt"), tilt);
+    qCDebug(lcPresets) << eptzKey(index, "pan") << pan;
+    qCDebug(lcPresets) << eptzKey(index, "tilt") << tilt;
+}
+
+void presetNameStore(int type, int index, const QString& name) {
+    QSettings settings;
+    settings.setValue(presetKey(type, index, QStringLiteral("preset_name")),
+                      name.isEmpty() ? untitled : name.left(presetNameLengthMax));
+    presetAvailableSet(type, index, true);
+    settings.sync();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class DeviceInterface;
+
+// The camera side of the three preset banks, over one camera and the settings store. The window,
+// vellcam-cli and the remote interface all recall and store through these, so a preset sends the
+// same bytes whoever asks for it.
+
+// How a recall's ePTZ position or camera memory reaches the camera: the window queues it for the
+// camera's worker and goes on; a script sends it at once and waits for the answer. The bytes on
+// the wire are the same; a Global recall is always sent at once, value by value.
+enum class PresetSend { Queued, Now };
+
+// What a recall did, for the window to show.
+struct PresetRecallResult {
+    // The preset held something and it went to the camera (a queued send counts as gone).
+    bool recalled = false;
+    // Global: the exposure mode the recall set, which the Camera pane then follows.
+    bool exposureModeSet = false;
+    int exposureMode = 0;
+    // ePTZ: the position sent; an unchanged position sends nothing.
+    bool eptzMoved = false;
+    int pan = 0;
+    int tilt = 0;
+};
+
+// Recalls preset index (0 to 15) of a bank (PresetType) on the camera.
+PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, PresetSend send);
+
+// Stores the camera into preset index of a bank without asking anything: a Global snapshot, the
+// ePTZ position or a camera memory. An empty name keeps a stored preset's name and gives a new one
+// "untitled"; camera memories have no name. False, with the stored preset unchanged, when the
+// camera gave nothing to store or did not take the memory.
+bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name);
+
+// Reads the camera into Global preset index and marks it stored; false, storing nothing, when no
+// value could be read.
+bool presetGlobalSnapshot(DeviceInterface* device, int index);
+// Sets every value of Global preset index that differs from the camera's, in the preset's order;
+// false when it stopped at a camera that no longer answers.
+bool presetGlobalReplay(DeviceInterface* device, int index);
+
+// The camera's ePTZ position, for a store; false when it cannot be read.
+bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt);
+// Stores an ePTZ position into preset index and marks it stored.
+void presetEptzPositionStore(int index, int pan, int tilt);
+
+// Names preset index of a bank and marks it stored; an empty name is stored as "untitled", a
+// long one cut to the longest name kept.
+void presetNameStore(int type, int index, const QString& name);
