@@ -272,18 +272,8 @@ public:
         if (type != Camera && !presetAvailable(type, index)) {
             return RemoteOutcome::PresetEmpty;
         }
-        switch (type) {
-            case Eptz:
-                window->eptzPresetRecall(index);
-                break;
-            case Global:
-                window->globalPresetRecall(index);
-                break;
-            default:
-                window->cameraPresetRecall(index);
-                break;
-        }
-        return RemoteOutcome::Done;
+        return window->presetRecallInBank(type, index) ? RemoteOutcome::Done
+                                                       : RemoteOutcome::Failed;
     }
 
     RemoteOutcome presetStore(int type, int index, int slot, const QString& name) override {
@@ -291,10 +281,8 @@ public:
         if (outcome != RemoteOutcome::Done) {
             return outcome;
         }
-        Q_UNUSED(type)
-        Q_UNUSED(index)
-        Q_UNUSED(name)
-        return RemoteOutcome::Failed;
+        return window->presetStoreInBank(type, index, name) ? RemoteOutcome::Done
+                                                            : RemoteOutcome::Failed;
     }
 
     void connectionClosed(int connection) override {
@@ -316,11 +304,10 @@ public:
         }
     }
 
-    // Called by the window's preset operations' signals.
-    void eventSend(const QJsonObject& event) {
-        if (server) {
-            server->broadcast(remoteJson(event));
-        }
+    void presetEventSend(const QString& event, int type, int index) {
+        eventSend({{QStringLiteral("event"), event},
+                   {QStringLiteral("bank"), remoteBankName(type)},
+                   {QStringLiteral("n"), index + 1}});
     }
 
 private:
@@ -393,6 +380,12 @@ private:
         }
     }
 
+    void eventSend(const QJsonObject& event) {
+        if (server) {
+            server->broadcast(remoteJson(event));
+        }
+    }
+
     void eventsSend() {
         QJsonObject now = state();
         for (const QJsonObject& event : remoteStateEvents(lastState, now)) {
@@ -420,6 +413,12 @@ void MainWindow::remoteApply() {
     }
     if (!remoteTarget) {
         remoteTarget = new RemoteWindowTarget(this);
+        connect(this, &MainWindow::sig_presetRecalled, remoteTarget, [this](int type, int index) {
+            remoteTarget->presetEventSend(QStringLiteral("presetRecalled"), type, index);
+        });
+        connect(this, &MainWindow::sig_presetStored, remoteTarget, [this](int type, int index) {
+            remoteTarget->presetEventSend(QStringLiteral("presetStored"), type, index);
+        });
     }
     const QString address = settings.value(addressKey, defaultAddress).toString().trimmed();
     RemoteAccess access;

@@ -345,6 +345,30 @@ void TestRemote::eventsFollowTheWindow() {
                             m.value("values").toObject().value("visca_gain") == 6;
                  })
                  .isEmpty());
+    // A store from a client and a recall from the window's row are told to every client.
+    const QJsonObject stored =
+        client.command("POST", "/api/v1/presets/global/2/store", {{"name", "Stage"}});
+    QCOMPARE(stored.value("status").toInt(), 200);
+    QCOMPARE(QSettings().value(presetKey(Global, 1, "preset_name")).toString(), "Stage");
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "presetStored" && m.value("bank") == "global" &&
+                            m.value("n") == 2;
+                 })
+                 .isEmpty());
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "preset" &&
+                            m.value("preset").toObject().value("name") == "Stage";
+                 })
+                 .isEmpty());
+    rig->window->presetType = Global;
+    rig->window->presetRecall(1);
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "presetRecalled" && m.value("n") == 2;
+                 })
+                 .isEmpty());
     // A camera that stops answering.
     rig->camera(1).setSilent(true);
     viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
