@@ -32,6 +32,8 @@ const QString defaultAddress = QStringLiteral("127.0.0.1");
 constexpr int defaultPort = 8787;
 // How often the connected clients learn what changed, whatever changed it.
 constexpr int eventPeriodMs = 100;
+// Every this many event ticks the preset banks are read again (an import or a rename).
+constexpr int presetReadTicks = 10;
 // How often a refresh waits for queued values to reach the camera.
 constexpr int queueWatchMs = 20;
 
@@ -105,7 +107,11 @@ public:
                 &RemoteWindowTarget::clientsChanged);
     }
 
-    QJsonObject state() override {
+    QJsonObject state() override { return stateBuilt(true); }
+
+    // The preset banks come from the settings store; the events read them again only now and
+    // then, or after a preset changed.
+    QJsonObject stateBuilt(bool presetsRead) {
         DeviceSet* set = window->deviceSet;
         const int selected = set->deviceCount() > 0 ? set->selectedSlot() + 1 : 0;
         QJsonArray slotList;
@@ -132,22 +138,8 @@ public:
         if (selected > 0) {
             RemoteWindowTarget::values(selected, &values);
         }
-        QJsonObject banks;
-        for (int type = Eptz; type <= Camera; ++type) {
-            QJsonArray presets;
-            QSettings settings;
-            for (int index = 0; index < presetCount; ++index) {
-                presets.append(QJsonObject{
-                    {QStringLiteral("n"), index + 1},
-                    {QStringLiteral("name"),
-                     type == Camera
-                         ? QString()
-                         : settings.value(presetKey(type, index, QStringLiteral("preset_name")))
-                               .toString()},
-                    {QStringLiteral("stored"), type == Camera || presetAvailable(type, index)},
-                });
-            }
-            banks.insert(remoteBankName(type), presets);
+        if (presetsRead || presetBanks.isEmpty()) {
+            presetBanks = banksRead();
         }
         return {
             {QStringLiteral("slots"), slotList},
@@ -155,7 +147,7 @@ public:
             {QStringLiteral("values"), values},
             {QStringLiteral("presets"),
              QJsonObject{{QStringLiteral("bank"), remoteBankName(window->presetType)},
-                         {QStringLiteral("banks"), banks}}},
+                         {QStringLiteral("banks"), presetBanks}}},
         };
     }
 
@@ -305,12 +297,35 @@ public:
     }
 
     void presetEventSend(const QString& event, int type, int index) {
+        presetsChanged = true;
         eventSend({{QStringLiteral("event"), event},
                    {QStringLiteral("bank"), remoteBankName(type)},
                    {QStringLiteral("n"), index + 1}});
     }
 
 private:
+    static QJsonObject banksRead() {
+        QJsonObject banks;
+        QSettings settings;
+        for (int type = Eptz; type <= Camera; ++type) {
+            QJsonArray presets;
+            for (int index = 0; index < presetCount; ++index) {
+                const QString name =
+                    type == Camera
+                        ? QString()
+                        : settings.value(presetKey(type, index, QStringLiteral("preset_name")))
+                              .toString();
+                presets.append(QJsonObject{
+                    {QStringLiteral("n"), index + 1},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("stored"), type == Camera || presetAvailable(type, index)},
+                });
+            }
+            banks.insert(remoteBankName(type), presets);
+        }
+        return banks;
+    }
+
     bool isSelected(int slot) const {
         return window->deviceSet->deviceCount() > 0 &&
                window->deviceSet->selectedSlot() == slot - 1;
@@ -387,7 +402,9 @@ private:
     }
 
     void eventsSend() {
-        QJsonObject now = state();
+        const bool presetsDue = presetsChanged || ++eventTicks % presetReadTicks == 0;
+        presetsChanged = false;
+        QJsonObject now = stateBuilt(presetsDue);
         for (const QJsonObject& event : remoteStateEvents(lastState, now)) {
             eventSend(event);
         }
@@ -399,6 +416,9 @@ private:
     QTimer eventTimer;
     QTimer refreshTimer;
     QJsonObject lastState;
+    QJsonObject presetBanks;
+    bool presetsChanged = false;
+    int eventTicks = 0;
     // The WebSocket that started each slot's running zoom drive.
     std::map<int, int> zoomOwners;
     int focusPushOwner = 0;
