@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -43,8 +44,11 @@ void run(int ms) {
     loop.exec();
 }
 
-int eventCount(mg_connection*, int bits, char*, size_t, void*) {
-    if ((bits & 0x0f) == MG_WEBSOCKET_OPCODE_TEXT) {
+// CivetWeb's client leaves the server's pings to its handler; a browser answers them itself.
+int eventCount(mg_connection* conn, int bits, char* data, size_t size, void*) {
+    if ((bits & 0x0f) == MG_WEBSOCKET_OPCODE_PING) {
+        mg_websocket_client_write(conn, MG_WEBSOCKET_OPCODE_PONG, data, size);
+    } else if ((bits & 0x0f) == MG_WEBSOCKET_OPCODE_TEXT) {
         ++eventsReceived;
     }
     return 1;
@@ -53,7 +57,6 @@ int eventCount(mg_connection*, int bits, char*, size_t, void*) {
 struct Phase {
     double idleShare = 0;
     qint64 longestStallMs = 0;
-    int events = 0;
 };
 
 // Idle CPU, then the longest wait of the event loop while the gain changes every 50 ms.
@@ -81,29 +84,17 @@ Phase phaseMeasure(StartupRig& rig, int idleSeconds) {
         gain = gain % 5 + 1;
         camera->queueSet(visca_gain, gain, -1);
     });
-    const int eventsBefore = eventsReceived;
     sinceBeat.start();
     heartbeat.start(1);
     valueSetter.start(50);
     run(5000);
-    phase.events = eventsReceived - eventsBefore;
     return phase;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::printf("remote clients: lower is better\n");
-    StartupRig::environmentPrepare();
-    QApplication app(argc, argv);
-    const int idleSeconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
-    StartupRig rig(2);
-    const int port = remoteWindowStart(rig);
-    if (port == 0) {
-        return 1;
-    }
-    // Without clients first, then with them: the difference is what the clients cost.
-    Phase without = phaseMeasure(rig, idleSeconds);
+// The clients, in a process of their own so that their CPU is not the program's: connected, they
+// say "ready", and when standard input closes, how many events they received.
+int clientsRun(int port) {
+    mg_init_library(0);
     std::vector<mg_connection*> clients;
     for (int i = 0; i < clientCount; ++i) {
         char error[256] = {};
@@ -116,21 +107,58 @@ int main(int argc, char** argv) {
         }
         clients.push_back(client);
     }
-    Phase with = phaseMeasure(rig, idleSeconds);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    std::printf("%d\n", eventsReceived.load());
+    std::fflush(stdout);
     for (mg_connection* client : clients) {
         mg_close_connection(client);
     }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && QByteArray(argv[1]) == "--clients") {
+        return clientsRun(QByteArray(argv[2]).toInt());
+    }
+    std::printf("remote clients: lower is better\n");
+    StartupRig::environmentPrepare();
+    QApplication app(argc, argv);
+    const int idleSeconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
+    StartupRig rig(2);
+    const int port = remoteWindowStart(rig);
+    if (port == 0) {
+        return 1;
+    }
+    // Without clients first, then with them: the difference is what the clients cost.
+    Phase without = phaseMeasure(rig, idleSeconds);
+    QProcess clients;
+    clients.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    clients.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--clients"), QString::number(port)});
+    if (!clients.waitForReadyRead(30000) || !clients.readLine().startsWith("ready")) {
+        std::fprintf(stderr, "the clients did not connect\n");
+        return 1;
+    }
+    Phase with = phaseMeasure(rig, idleSeconds);
+    clients.closeWriteChannel();
+    clients.waitForFinished(10000);
+    const int events = clients.readAll().trimmed().toInt();
     const double addedShare = with.idleShare - without.idleShare;
     std::printf(
         "idle, 2 cameras: %.3f%% of one core without clients, %.3f%% with %d event "
-        "clients (their own threads included): %.3f%% more (goal under %.1f%%)\n",
+        "clients (in a process of their own): %.3f%% more (goal under %.1f%%)\n",
         without.idleShare, with.idleShare, clientCount, addedShare, cpuGoalPercent);
     std::printf(
         "a value set every 50 ms for 5 s: longest event-loop stall %lld ms without clients, "
         "%lld ms with them (goal under %.0f ms); %d events delivered, %.1f per client\n",
-        without.longestStallMs, with.longestStallMs, stallGoalMs, with.events,
-        double(with.events) / clientCount);
+        without.longestStallMs, with.longestStallMs, stallGoalMs, events,
+        double(events) / clientCount);
     std::printf("ratio %.2f\n",
                 std::max(addedShare / cpuGoalPercent, double(with.longestStallMs) / stallGoalMs));
-    return with.events > 0 ? 0 : 1;
+    return events > 0 ? 0 : 1;
 }

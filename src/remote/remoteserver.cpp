@@ -106,11 +106,24 @@ bool RemoteServer::start(const QString& address, int port, QString* problem) {
     }
     const QByteArray listen = QStringLiteral("%1:%2").arg(host.toString()).arg(port).toLatin1();
     const QByteArray threads = QByteArray::number(serverThreads);
-    const char* options[] = {"listening_ports", listen.constData(), "num_threads",
-                             threads.constData(), "request_timeout_ms", "10000",
-                             // A tablet that dropped off the network stops answering pings.
-                             "websocket_timeout_ms", "2000", "enable_websocket_ping_pong", "yes",
-                             "enable_keep_alive", "yes", "tcp_nodelay", "1", nullptr};
+    // An idle socket is pinged every two seconds; one that leaves six pings unanswered (a tablet
+    // that dropped off the network) is closed, and a zoom it started stops with it. Pinging more
+    // often costs fifty idle clients more CPU than they may take.
+    const char* options[] = {"listening_ports",
+                             listen.constData(),
+                             "num_threads",
+                             threads.constData(),
+                             "request_timeout_ms",
+                             "10000",
+                             "websocket_timeout_ms",
+                             "1000",
+                             "enable_websocket_ping_pong",
+                             "yes",
+                             "enable_keep_alive",
+                             "yes",
+                             "tcp_nodelay",
+                             "1",
+                             nullptr};
     mg_callbacks callbacks{};
     callbacks.log_message = &RemoteServer::logMessage;
     mg_init_library(0);

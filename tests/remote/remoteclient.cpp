@@ -102,7 +102,11 @@ void EventClient::messagesClear() {
     m_messages.clear();
 }
 
-int EventClient::dataReceived(mg_connection*, int bits, char* data, size_t size, void* self) {
+int EventClient::dataReceived(mg_connection* conn, int bits, char* data, size_t size, void* self) {
+    // CivetWeb's client leaves the server's pings to its handler; a browser answers them itself.
+    if ((bits & 0x0f) == MG_WEBSOCKET_OPCODE_PING) {
+        mg_websocket_client_write(conn, MG_WEBSOCKET_OPCODE_PONG, data, size);
+    }
     if ((bits & 0x0f) != MG_WEBSOCKET_OPCODE_TEXT) {
         return 1;
     }
