@@ -95,6 +95,8 @@ void TestRemote::presetRecallSendsWhatTheWindowSends() {
     rig->window->presetType = type;
     rig->window->presetRecall(4);
     QVERIFY(waitUntil([this] { return !rig->commands(0).isEmpty(); }, 5000));
+    // A camera recall reads the camera back, and the window waits for that before it takes more.
+    QVERIFY(rig->waitConnected());
 
     // The same recall on the second camera, which starts as the first did, while the window shows
     // another bank.
@@ -289,17 +291,18 @@ void TestRemote::valuesGoAsThePaneSendsThem() {
 
 void TestRemote::zoomDrivesAndStops() {
     QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
-    // The selected camera drives through its pane; the other as the pane would.
-    QCOMPARE(request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "wide", "speed": 5})").status,
+    // The selected camera drives through its pane; the other as the pane would. Both lenses start
+    // at the wide end, where a wide drive would end at once.
+    QCOMPARE(request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele", "speed": 2})").status,
              200);
     QCOMPARE(request("POST", "/api/v1/cameras/2/zoom", R"({"drive": "tele", "speed": 1})").status,
              200);
-    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"35", "35"}));
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "22"}));
     QCOMPARE(zoomDrives(rig->commands(1)), QStringList{"21"});
-    QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 1);
+    QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 2);
     QCOMPARE(request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "stop"})").status, 200);
     QCOMPARE(request("POST", "/api/v1/cameras/2/zoom", R"({"position": 1000})").status, 200);
-    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"35", "35", "00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "22", "00", "00"}));
     QTRY_COMPARE(rig->camera(1).value(key::zoom), 1000);
     QCOMPARE(rig->camera(1).value(key::zoomDrive), 0);
 }
