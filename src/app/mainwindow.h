@@ -6,11 +6,13 @@
 #include <QList>
 #include <QPointer>
 
+#include "app/cameraquestion.h"
+#include "devices/deviceset.h"
 #include "panes/panebase.h"
+#include "presets/presetstore.h"
 
 class ControlBase;
 class DeviceInterface;
-class DeviceSet;
 class PaneCamera;
 class PaneEptz;
 class PaneSettings;
@@ -24,6 +26,14 @@ class RemoteServer;
 class RemoteWindowTarget;
 class ScanProgressDialog;
 class UsbNotifier;
+
+// What the status dialog says (showStatusDialog).
+enum StatusText {
+    StatusScanning = 0,
+    StatusReading = 1,
+    StatusRestarting = 2,
+    StatusAbout = 3,
+};
 
 // Quits the program everywhere, whatever key bindings the desktop has.
 inline const QKeySequence quitKey{Qt::CTRL | Qt::Key_Q};
@@ -158,15 +168,9 @@ private:
     bool presetCameraKept(const QPointer<DeviceInterface>& device) const;
     // A store that did not happen puts the availability back as it was before its dialog.
     void presetAvailabilityRestore(int type, int index, bool available);
-    void presetFileRemember(const QString& path);
-    // The file the dialogs offer: the last one used, or "presets.vell", in presetExportDir().
-    QString presetProposedPath() const;
     // Questions before an action that changes a live camera; true only when the user goes ahead
     // and the camera asked about is still the selected one.
-    bool cameraActionConfirmed(const QString& title, const QString& question,
-                               const QString& consequence, const QString& goAhead);
-    bool setDefaultConfirmed();
-    bool factoryDefaultConfirmed();
+    bool cameraActionConfirmed(CameraQuestion question);
     // Puts the power button back on when the user keeps the camera on.
     bool standbyConfirmed();
     void controlStart();
@@ -199,8 +203,8 @@ private:
     PaneSettings* paneSettings = nullptr;
     QList<QPushButton*> paneButtons;
     QPushButton* powerButton = nullptr;
-    QPushButton* cameraButtons[8] = {};
-    QPushButton* presetButtons[16] = {};
+    QPushButton* cameraButtons[DeviceSet::slotCount] = {};
+    QPushButton* presetButtons[presetCount] = {};
     QLabel* presetTypeLabel = nullptr;
     QTimer* updateTimer = nullptr;
     // The camera whose factory default waits for its reload to be seen: it gets the upright flip.

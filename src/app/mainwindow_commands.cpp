@@ -13,18 +13,15 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/zoomdrive.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
+#include "panes/vellop.h"
 #include "remote/remoteserver.h"
 #include "style/kezmenu.h"
 
 namespace {
 
-constexpr int zoomStepTele = 303;
-constexpr int zoomStepWide = 304;
-constexpr int zoomStop = 305;
-constexpr int exposureDown = 306;
-constexpr int exposureUp = 307;
 // The camera's default memory, kept apart from the sixteen preset memories.
 constexpr int defaultMemory = 127;
 
@@ -95,11 +92,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (code == Qt::Key_Left) {
-        cmdZoom(zoomStepWide);
+        cmdZoom(vellop::zoomWideStep);
     } else if (code == Qt::Key_Right) {
-        cmdZoom(zoomStepTele);
+        cmdZoom(vellop::zoomTeleStep);
     } else {
-        paneCamera->paneCommand(code == Qt::Key_Up ? exposureUp : exposureDown);
+        paneCamera->paneCommand(code == Qt::Key_Up ? vellop::exposureUp : vellop::exposureDown);
     }
     return true;
 }
@@ -140,13 +137,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             panes[selectedPane]->zoomToggleWide();
             return;
         case Qt::Key_J:
-            cmdZoom(zoomStepWide);
+            cmdZoom(vellop::zoomWideStep);
             return;
         case Qt::Key_K:
-            cmdZoom(zoomStop);
+            cmdZoom(vellop::zoomStop);
             return;
         case Qt::Key_L:
-            cmdZoom(zoomStepTele);
+            cmdZoom(vellop::zoomTeleStep);
             return;
         // A dialog would take these as "press the default button" or "close the program".
         case Qt::Key_Return:
@@ -162,32 +159,33 @@ void MainWindow::cmdZoom(int op) {
     DeviceInterface* device = deviceSet->currentDevice();
     int state = device->zoomDriveState();
     int speed = 0;
-    if (state == 1 || state == 2) {
+    if (state == zoomdrive::wide || state == zoomdrive::tele) {
         speed = device->zoomSpeed;
-        device->valueGet(state == 2 ? visca_zoom_tele_speed : visca_zoom_wide_speed, speed, true);
+        device->valueGet(state == zoomdrive::tele ? visca_zoom_tele_speed : visca_zoom_wide_speed,
+                         speed, true);
     }
     // Steps towards the running direction speed up; steps against it slow down, then stop.
     auto step = [&](int towards) {
         if (state == towards) {
-            speed = qMin(speed + 1, 7);
-        } else if (state == 0) {
+            speed = qMin(speed + 1, zoomdrive::speedMax);
+        } else if (state == zoomdrive::none) {
             state = towards;
             speed = 0;
         } else if (speed == 0) {
-            state = 0;
+            state = zoomdrive::none;
         } else {
-            speed = qBound(0, speed - 1, 7);
+            speed = qBound(0, speed - 1, zoomdrive::speedMax);
         }
     };
     switch (op) {
-        case zoomStepTele:
-            step(2);
+        case vellop::zoomTeleStep:
+            step(zoomdrive::tele);
             break;
-        case zoomStepWide:
-            step(1);
+        case vellop::zoomWideStep:
+            step(zoomdrive::wide);
             break;
-        case zoomStop:
-            state = 0;
+        case vellop::zoomStop:
+            state = zoomdrive::none;
             speed = 0;
             break;
         default:
@@ -243,7 +241,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             QTimer::singleShot(3000, this, &MainWindow::slot_uiSyncTimer);
             break;
         case MenuSetDefault:
-            if (setDefaultConfirmed()) {
+            if (cameraActionConfirmed(CameraQuestion::SetDefault)) {
                 device->queueSet(visca_mem_set, defaultMemory, -1);
             }
             break;
@@ -251,14 +249,14 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             cameraPresetRecall(defaultMemory);
             break;
         case MenuFactoryDefault:
-            if (factoryDefaultConfirmed()) {
+            if (cameraActionConfirmed(CameraQuestion::FactoryDefault)) {
                 factoryDefaultPending = device;
                 viscaSet(device, visca_mem_reset, defaultMemory, -1);
                 cameraPresetRecall(defaultMemory);
             }
             break;
         case MenuAbout:
-            showStatusDialog(3);
+            showStatusDialog(StatusAbout);
             break;
         case MenuQuit:
             slot_quit();

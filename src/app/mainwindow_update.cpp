@@ -12,48 +12,9 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
-#include "panes/valueconversions.h"
-#include "widgets/valuetext.h"
+#include "panes/statustexts.h"
 
 namespace {
-
-int cachedValue(DeviceInterface* device, int id, int fallback) {
-    int value = fallback;
-    device->valueCached(id, value);
-    return value;
-}
-
-QString videoFormatText(int format, bool eptzOn) {
-    switch (format) {
-        case 1:
-            return QStringLiteral("1080i29.97");
-        case 4:
-            return QStringLiteral("1080i25");
-        case 6:
-            return QStringLiteral("1080p29.97");
-        case 8:
-            return QStringLiteral("1080p25");
-        case 9:
-            return QStringLiteral("720p59.94");
-        case 12:
-            return QStringLiteral("720p50");
-        case 19:
-            return QStringLiteral("1080p59.94");
-        case 20:
-            return QStringLiteral("1080p50");
-        case 27:
-            return QStringLiteral("NTSC");
-        case 28:
-            return QStringLiteral("PAL");
-        // With ePTZ on the camera sends the HD window, not the UHD frame.
-        case 29:
-            return eptzOn ? QStringLiteral("1080p59.94") : QStringLiteral("UHDp29.97");
-        case 30:
-            return eptzOn ? QStringLiteral("1080p50") : QStringLiteral("UHDp25");
-        default:
-            return QStringLiteral("-----");
-    }
-}
 
 void labelTextSet(QLabel* label, const QString& text) {
     if (label->text() != text) {
@@ -82,54 +43,21 @@ void MainWindow::statusLineUpdate() {
     controlsEnable(condition);
     labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
                                                              : QStringLiteral("Joystick Off"));
-    if (condition != CameraCondition::Ready) {
-        // Only values a camera gave now; a quiet or missing camera gives none.
-        const QString none = QStringLiteral("---");
-        labelTextSet(formatLabel,
-                     condition == CameraCondition::Standby ? QStringLiteral("Standby") : none);
-        for (QLabel* label :
-             {colorSpaceLabel, eptzLabel, fstopGainLabel, shutterLabel, focusLabel, zoomLabel}) {
-            labelTextSet(label, none);
-        }
-        return;
-    }
-
-    const int eptz = cachedValue(device, visca_ept_onoff, 3);
-    labelTextSet(eptzLabel, eptz == 2   ? QStringLiteral("EPTZ On")
-                            : eptz == 3 ? QStringLiteral("EPTZ Off")
-                                        : QString());
-
-    labelTextSet(formatLabel,
-                 videoFormatText(cachedValue(device, visca_video_format, 0), eptz == 2));
-
-    const int colorSpace = cachedValue(device, visca_color_space, 2);
-    labelTextSet(colorSpaceLabel, colorSpace == 0   ? QStringLiteral("YUV")
-                                  : colorSpace == 1 ? QStringLiteral("RGB")
-                                                    : QStringLiteral("---"));
-
-    const int dzoom = cachedValue(device, visca_dzoom, 3);
-    const int zoomKind = dzoom == 2 ? 2 : dzoom == 4 ? 1 : 0;
-    labelTextSet(zoomLabel, valueText(cachedValue(device, visca_zoom_value, 0), zoomKind));
-
-    labelTextSet(focusLabel,
-                 valueText(focusPositionOf(cachedValue(device, visca_focus_value, 0)), 6) +
-                     QStringLiteral("mm"));
-
-    labelTextSet(shutterLabel, shutterTextOf(cachedValue(device, visca_shutter_value, 0)));
-
-    // The bright value holds an F-number and the gain it adds ("1.8/9"); the gain register, not
-    // followed in that mode, would show an older gain beside it.
-    if (cachedValue(device, visca_auto_exp_mode, aeModeManual) == aeModeBright) {
-        const QString brightText =
-            valueText(brightIndexOf(cachedValue(device, visca_bright_value, 0)), 4);
-        labelTextSet(fstopGainLabel, brightText.contains(QLatin1Char('/'))
-                                         ? brightText + QStringLiteral("dB")
-                                         : brightText);
-    } else {
-        labelTextSet(fstopGainLabel,
-                     QStringLiteral("%1/%2").arg(
-                         valueText(irisIndexOf(cachedValue(device, visca_iris_value, 0)), 3),
-                         valueText(gainIndexOf(cachedValue(device, visca_gain, 0)), 5)));
+    // Only values a camera gave now; a quiet or missing camera gives none.
+    const StatusTexts texts = condition == CameraCondition::Ready
+                                  ? statusTextsOf([device](int id, int fallback) {
+                                        int value = fallback;
+                                        device->valueCached(id, value);
+                                        return value;
+                                    })
+                                  : statusTextsNone(condition == CameraCondition::Standby);
+    const std::pair<QLabel*, const QString*> shown[] = {
+        {formatLabel, &texts.format},   {colorSpaceLabel, &texts.colorSpace},
+        {eptzLabel, &texts.eptz},       {fstopGainLabel, &texts.fstopGain},
+        {shutterLabel, &texts.shutter}, {focusLabel, &texts.focus},
+        {zoomLabel, &texts.zoom}};
+    for (const auto& [label, text] : shown) {
+        labelTextSet(label, *text);
     }
 }
 
@@ -148,11 +76,11 @@ void MainWindow::uiSync(bool useCache) {
     if (!useCache && device->isAnswering()) {
         device->cacheInvalidate();
     }
-    int power = 3;
+    int power = viscaOff;
     device->valueGet(visca_power, power, true);
     {
         const QSignalBlocker blocker(powerButton);
-        powerButton->setChecked(power == 2);
+        powerButton->setChecked(power == viscaOn);
     }
     for (PaneBase* pane : qAsConst(panes)) {
         pane->paneRefresh(true);
@@ -179,7 +107,7 @@ void MainWindow::slot_power(bool on) {
     if (!on && !standbyConfirmed()) {
         return;
     }
-    viscaSet(deviceSet->currentDevice(), visca_power, on ? 2 : 3, -1);
+    viscaSet(deviceSet->currentDevice(), visca_power, viscaOnOff(on), -1);
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
     }
@@ -191,7 +119,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
         case ResyncRestart:
             viscaSet(device, visca_reset, 0, -1);
             reloadCamera = device;
-            showStatusDialog(2);
+            showStatusDialog(StatusRestarting);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
         case ResyncCameraId: {
@@ -270,7 +198,7 @@ void MainWindow::rescan() {
     statusLineUpdate();
     while (rescanAgain) {
         rescanAgain = false;
-        showStatusDialog(0);
+        showStatusDialog(StatusScanning);
         if (DeviceInterface::deepScan) {
             deviceSet->deviceSetClose();
         }
@@ -327,14 +255,14 @@ void MainWindow::showStatusDialog(int type) {
         statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
         // Each use sets its own text: the dialog outlives an About text until the next device
         // change.
-        if (type == 0) {
+        if (type == StatusScanning) {
             label->setText(QCoreApplication::translate("ScanProgressDialog",
                                                        "Scanning for VellCam Devices..."));
-        } else if (type == 1) {
+        } else if (type == StatusReading) {
             label->setText(QStringLiteral("Reading settings from VellCam..."));
-        } else if (type == 2) {
+        } else if (type == StatusRestarting) {
             label->setText(QStringLiteral("Restarting VellCam..."));
-        } else if (type == 3) {
+        } else if (type == StatusAbout) {
             label->setText(QStringLiteral("VellControl %1")
                                .arg(QCoreApplication::applicationVersion())
                                .trimmed());

@@ -27,7 +27,7 @@ ControlBase* controlBaseInstance() {
     return instance;
 }
 
-ControlBase::ControlBase() : QObject(nullptr), pressTimer(0), map(this) {
+ControlBase::ControlBase() : QObject(nullptr), pressTimer(KEZTimer::milliseconds), map(this) {
     joystick = sdlJoystickInstance();
     joystickSetup();
 }

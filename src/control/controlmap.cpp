@@ -7,52 +7,24 @@ namespace {
 using Pair = std::pair<int, int>;
 
 const Pair genericButtons[] = {
-    {0, vellop::holdCameraRecall},
-    {3, vellop::minimiseRestore},
-    {4, vellop::apertureAutoToggle},
-    {5, vellop::holdFocus},
-    {6, vellop::focusAutoPush},
-    {7, vellop::holdAperture},
-    {8, vellop::zoomWideStep},
-    {9, vellop::zoomTeleStep},
-    {10, vellop::exposureDown},
-    {11, vellop::exposureUp},
-    {12, 201},
-    {13, 202},
-    {14, 203},
-    {15, 200},
+    {0, vellop::holdCameraRecall}, {3, vellop::minimiseRestore},  {4, vellop::apertureAutoToggle},
+    {5, vellop::holdFocus},        {6, vellop::focusAutoPush},    {7, vellop::holdAperture},
+    {8, vellop::zoomWideStep},     {9, vellop::zoomTeleStep},     {10, vellop::exposureDown},
+    {11, vellop::exposureUp},      {12, vellop::cameraFirst + 1}, {13, vellop::cameraFirst + 2},
+    {14, vellop::cameraFirst + 3}, {15, vellop::cameraFirst},
 };
 
 const Pair vmButtons[] = {
-    {0, 101},
-    {1, 102},
-    {2, 103},
-    {3, 105},
-    {4, 106},
-    {5, 107},
-    {6, 109},
-    {7, 110},
-    {8, 111},
-    {9, 202},
-    {10, 201},
-    {11, 203},
-    {12, 100},
-    {13, 104},
-    {14, 108},
-    {15, 200},
-    {16, vellop::holdAperture},
-    {17, vellop::apertureAutoToggle},
-    {18, vellop::holdFocus},
-    {19, vellop::minimiseRestore},
-    {20, vellop::holdPresetSet},
-    {21, vellop::focusAutoPush},
-    {22, vellop::zoomWideStep},
-    {23, vellop::zoomStop},
-    {24, vellop::zoomTeleStep},
-    {25, vellop::exposureDown},
-    {26, vellop::exposureUp},
-    {27, vellop::exposureDown},
-    {28, vellop::exposureUp},
+    {0, vellop::presetFirst + 1}, {1, vellop::presetFirst + 2},  {2, vellop::presetFirst + 3},
+    {3, vellop::presetFirst + 5}, {4, vellop::presetFirst + 6},  {5, vellop::presetFirst + 7},
+    {6, vellop::presetFirst + 9}, {7, vellop::presetFirst + 10}, {8, vellop::presetFirst + 11},
+    {9, vellop::cameraFirst + 2}, {10, vellop::cameraFirst + 1}, {11, vellop::cameraFirst + 3},
+    {12, vellop::presetFirst},    {13, vellop::presetFirst + 4}, {14, vellop::presetFirst + 8},
+    {15, vellop::cameraFirst},    {16, vellop::holdAperture},    {17, vellop::apertureAutoToggle},
+    {18, vellop::holdFocus},      {19, vellop::minimiseRestore}, {20, vellop::holdPresetSet},
+    {21, vellop::focusAutoPush},  {22, vellop::zoomWideStep},    {23, vellop::zoomStop},
+    {24, vellop::zoomTeleStep},   {25, vellop::exposureDown},    {26, vellop::exposureUp},
+    {27, vellop::exposureDown},   {28, vellop::exposureUp},
 };
 
 struct AxisRow {
@@ -78,7 +50,7 @@ int ControlMap::buttonOperation(int button) const {
 }
 
 bool ControlMap::isPushOperation(int op) const {
-    return op >= 400 && op <= 406;
+    return op >= vellop::holdFirst && op <= vellop::holdLast;
 }
 
 int ControlMap::mapType() const {

@@ -3,26 +3,7 @@
 #include <QMap>
 #include <QObject>
 
-// Controller operation codes carried by the button signals: presets 100 + n, camera slots 200 + n,
-// window and pane commands 300 to 307, operations held down 400 to 406.
-namespace vellop {
-constexpr int presetFirst = 100;
-constexpr int presetLast = 115;
-constexpr int cameraFirst = 200;
-constexpr int cameraLast = 207;
-constexpr int apertureAutoToggle = 300;
-constexpr int minimiseRestore = 301;
-constexpr int zoomTeleStep = 303;
-constexpr int zoomWideStep = 304;
-constexpr int zoomStop = 305;
-constexpr int exposureDown = 306;
-constexpr int exposureUp = 307;
-constexpr int holdAperture = 401;
-constexpr int holdFocus = 403;
-constexpr int holdCameraRecall = 404;
-constexpr int holdPresetSet = 405;
-constexpr int focusAutoPush = 406;
-}  // namespace vellop
+#include "panes/vellop.h"
 
 // Axis functions: the stick's two directions, the Z axis and the S slider.
 namespace axisfn {

@@ -11,6 +11,7 @@
 #include "control/stickspeed.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
+#include "panes/vellop.h"
 
 namespace {
 

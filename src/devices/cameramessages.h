@@ -68,9 +68,18 @@ enum ViscaMessage : int {
     visca_user_reg_2,
     visca_exp_comp_on,
     visca_exp_comp_value,
+    // New messages go before this; each needs its row in messagetable.cpp.
+    viscaMessageCount
 };
 
-constexpr int viscaMessageCount = 55;
+// The values of the camera's switches (power, ePTZ, backlight and the others) and its focus mode.
+constexpr int viscaOn = 2;
+constexpr int viscaOff = 3;
+constexpr int viscaOnOff(bool on) {
+    return on ? viscaOn : viscaOff;
+}
+// Sent as the focus mode, it switches between automatic (on) and manual (off).
+constexpr int viscaFocusToggle = 0x10;
 
 // The inquiry of a message that has one, on a bare link; v2 is written only by the two-value
 // messages. viscaGet runs it under the device lock; the fuzz targets feed it replies directly.

@@ -4,6 +4,7 @@
 #include "devices/devicelog.h"
 #include "devices/viscaqueuethread.h"
 #include "visca/serialport.h"
+#include "visca/viscaresult.h"
 
 #include <QSettings>
 #include <QThread>
@@ -41,7 +42,7 @@ DeviceInterface::~DeviceInterface() {
     { std::lock_guard<std::mutex> lock(m_queueLock); }
     delete m_worker;
     zoomSpeed = 0;
-    zoomState = 0;
+    zoomState = zoomdrive::none;
     serialClose();
 }
 
@@ -97,7 +98,7 @@ bool DeviceInterface::samePort(const PortDescription& other) const {
 
 int DeviceInterface::queueSet(int id, int val1, int val2) {
     if (!exchangeAllowed(id))
-        return 0;
+        return kViscaOk;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         auto waiting = std::find_if(m_setQueue.begin(), m_setQueue.end(),
@@ -110,7 +111,7 @@ int DeviceInterface::queueSet(int id, int val1, int val2) {
         }
     }
     m_queueCondition.notify_all();
-    return 0;
+    return kViscaOk;
 }
 
 bool DeviceInterface::exchangeAllowed(int id) const {
@@ -120,7 +121,7 @@ bool DeviceInterface::exchangeAllowed(int id) const {
 
 bool DeviceInterface::exchangeEnded(uint32_t result) {
     // Not a byte came back; an acknowledged command that then timed out is a slow camera.
-    const bool quiet = result != 0 && m_link.failure == ViscaFailureNoAnswer &&
+    const bool quiet = result != kViscaOk && m_link.failure == ViscaFailureNoAnswer &&
                        m_link.replyType != ViscaReplyAcknowledge;
     if (!quiet)
         return false;
@@ -133,7 +134,7 @@ void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
     if (id == visca_zoom_wide_speed || id == visca_zoom_tele_speed) {
         m_zoomDriveEnded = !done;
     } else if (id == visca_mem_recall || id == visca_lens_init || id == visca_zoom_value ||
-               id == visca_reset || (id == visca_power && val1 != 2)) {
+               id == visca_reset || (id == visca_power && val1 != viscaOn)) {
         m_zoomDriveEnded = true;
     }
 }
@@ -164,7 +165,8 @@ bool DeviceInterface::probe() {
         if (attempt > 0)
             microSleep(settleMicroseconds);
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-        if (!isOpen() || m_answering || linkProbe(&m_link, &m_camera, probeByteTimeoutMs) != 0)
+        if (!isOpen() || m_answering ||
+            linkProbe(&m_link, &m_camera, probeByteTimeoutMs) != kViscaOk)
             return false;
     }
     m_rereading = true;
@@ -177,7 +179,7 @@ int DeviceInterface::queueGet(int id, int argument) {
         m_getQueue.push_back({id, argument, 0});
     }
     m_queueCondition.notify_all();
-    return 0;
+    return kViscaOk;
 }
 
 int DeviceInterface::queueLength() {
@@ -196,7 +198,7 @@ int DeviceInterface::valueCached(int id, int& val1) const {
 }
 
 int DeviceInterface::valueCached(int id, int& val1, int& val2) const {
-    return m_cache.read(id, val1, val2) ? 0 : 255;
+    return m_cache.read(id, val1, val2) ? kViscaOk : kViscaFailed;
 }
 
 void DeviceInterface::cacheInvalidate() {
@@ -221,7 +223,7 @@ QString DeviceInterface::deviceName(bool fromCache) {
     valueGet(visca_user_reg_1, r1, fromCache);
     const int result = valueGet(visca_user_reg_2, r2, fromCache);
     const int length = (r2 >> 8) & 0xFF;
-    if (result == 255 || length < 1 || length > maxNameLength)
+    if (result == kViscaFailed || length < 1 || length > maxNameLength)
         return badName;
     const char characters[maxNameLength] = {char(r0 & 0xFF), char((r0 >> 8) & 0xFF),
                                             char(r1 & 0xFF), char((r1 >> 8) & 0xFF),
@@ -257,30 +259,31 @@ void DeviceInterface::deviceNameSet(const QString& name) {
             continue;
         // Once the camera refuses a register, the rest would mix two names' halves; stop.
         int errorCode = 0;
-        if (viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1) != 0 ||
+        if (viscaSet(this, visca_user_reg_0 + reg, wanted[reg], -1) != kViscaOk ||
             lastFailure(errorCode) == ViscaFailureErrorReply)
             return;
     }
 }
 
 bool DeviceInterface::flipVState() {
-    int value = 3;
+    int value = viscaOff;
     // A cached flip is read without waiting for the device lock: the ePTZ pane converts every
     // position of a drag while the worker holds that lock through a slow exchange.
-    if (valueCached(visca_flipv, value) != 0) {
+    if (valueCached(visca_flipv, value) != kViscaOk) {
         valueGet(visca_flipv, value, true);
     }
-    return value == 3;
+    return value == viscaOff;
 }
 
 void DeviceInterface::flipVSet(bool flipped) {
-    viscaSet(this, visca_flipv, flipped ? 3 : 2, -1);
+    viscaSet(this, visca_flipv, viscaOnOff(!flipped), -1);
 }
 
 int DeviceInterface::storedZoomSpeed() {
     // A value from elsewhere outside the camera's speeds would make the jog strip and the wire
     // disagree.
-    return qBound(0, QSettings().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(), 7);
+    return qBound(0, QSettings().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(),
+                  zoomdrive::speedMax);
 }
 
 void DeviceInterface::devicePrefsLoad() {

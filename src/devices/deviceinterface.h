@@ -2,6 +2,7 @@
 
 #include "devices/portdescription.h"
 #include "devices/valuecache.h"
+#include "devices/zoomdrive.h"
 #include "visca/viscapacket.h"
 
 #include <QObject>
@@ -61,20 +62,20 @@ public:
     // answered again. Meanwhile exchanges fail at once and queued sets are dropped: a value sent
     // seconds late is worse than none, and the window must not wait on a camera known to be quiet.
     bool isAnswering() const { return m_answering; }
-    // zoomState, first set to 0 when the drive ended without the window: the camera was told
+    // zoomState, first set to none when the drive ended without the window: the camera was told
     // something that ends a drive (a memory recall, a lens initialisation, a zoom position,
     // standby), refused the drive, or stopped answering. Main thread only.
     int zoomDriveState() {
-        if (zoomState != 0 && m_zoomDriveEnded.exchange(false))
-            zoomState = 0;
+        if (zoomState != zoomdrive::none && m_zoomDriveEnded.exchange(false))
+            zoomState = zoomdrive::none;
         return zoomState;
     }
 
     // Chooses the deep port scan; loaded and stored with the device preferences.
     static bool deepScan;
 
-    // The running zoom drive (0 none, 1 wide, 2 tele) and its speed; main thread only.
-    int zoomState = 0;
+    // The running zoom drive (zoomdrive.h) and its speed; main thread only.
+    int zoomState = zoomdrive::none;
     int zoomSpeed = 0;
 
 signals:

@@ -6,6 +6,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/devicelog.h"
 #include "devices/portscan.h"
+#include "visca/viscaresult.h"
 
 #include <QSettings>
 #include <QVector>
@@ -196,7 +197,7 @@ void DeviceSet::slot_popNotify(int cookie) {
         if (slot == device)
             slot = nullptr;
     }
-    if (result != 0 || id < 0 || id >= slotCount || m_cameraSlots[id])
+    if (result != kViscaOk || id < 0 || id >= slotCount || m_cameraSlots[id])
         m_unplacedDevices.append(device);
     else
         m_cameraSlots[id] = device;

@@ -4,6 +4,7 @@
 #include "visca/portlock.h"
 #include "visca/serialport.h"
 #include "visca/viscapacket.h"
+#include "visca/viscaresult.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +154,7 @@ bool probePort(const QString& path) {
     // The link's own open (exclusive, lock file, line settings, stale input dropped), but quiet:
     // most ports of a deep scan are not cameras, and their refusals are no user's concern.
     ViscaLink link{};
-    if (portOpenQuiet(&link, path.toLocal8Bit().constData()) != 0) {
+    if (portOpenQuiet(&link, path.toLocal8Bit().constData()) != kViscaOk) {
         const char* reason = strerror(errno);
         qCDebug(lcDevices) << "deep scan: cannot open" << path << "-" << reason;
         return false;
@@ -161,10 +162,11 @@ bool probePort(const QString& path) {
     const uint8_t addressSet[] = {0x88, 0x30, 0x01, 0xFF};
     uint32_t written = 0;
     uint8_t first = 0;
-    const bool answered =
-        portWriteWithin(link.handle, addressSet, sizeof addressSet, &written, probeWaitMs) == 0 &&
-        written == sizeof addressSet && portReadWithin(link.handle, &first, probeWaitMs) == 0 &&
-        first == 0x88;
+    const bool answered = portWriteWithin(link.handle, addressSet, sizeof addressSet, &written,
+                                          probeWaitMs) == kViscaOk &&
+                          written == sizeof addressSet &&
+                          portReadWithin(link.handle, &first, probeWaitMs) == kViscaOk &&
+                          first == 0x88;
     portClose(&link);
     return answered;
 }
@@ -173,7 +175,7 @@ QString portOpenProblem(const QString& path) {
     // Called before any device exists; the link's reason for a refusal belongs in our log too.
     installViscaLogHook();
     ViscaLink link{};
-    if (portOpen(&link, path.toLocal8Bit().constData()) == 0) {
+    if (portOpen(&link, path.toLocal8Bit().constData()) == kViscaOk) {
         portClose(&link);
         return QString();
     }

@@ -10,9 +10,12 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/zoomdrive.h"
 #include "panes/panewidgets.h"
+#include "panes/valueconversions.h"
 #include "style/clock.h"
 #include "style/kezmenu.h"
+#include "visca/viscaresult.h"
 #include "widgets/jogcontroller.h"
 #include "widgets/segmentslider.h"
 
@@ -31,14 +34,10 @@ const QString wideSheet = QStringLiteral(
 // The controller axis's last (speed, state, on), one for the whole program.
 struct ZoomVector {
     int speed = 0;
-    int state = 0;
+    int state = zoomdrive::none;
     bool on = false;
 };
 ZoomVector lastZoomVector;
-
-int zoomKindOf(int dzoom) {
-    return dzoom == 2 ? 2 : dzoom == 4 ? 1 : 0;
-}
 
 QLabel* zoomLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
@@ -67,10 +66,10 @@ void PaneBase::paneSetup() {
 }
 
 void PaneBase::paneRefresh(bool useCache) {
-    if (zoomVariant == 0) {
+    if (zoomVariant == zoomGroupNone) {
         return;
     }
-    zoomModeApply(cameraValue(visca_dzoom, 3, useCache));
+    zoomModeApply(cameraValue(visca_dzoom, zoomModeOptical, useCache));
     zoomPositionRefresh(useCache);
     zoomStateShow();
     if (isVisible()) {
@@ -85,7 +84,7 @@ void PaneBase::paneResync(ResyncType type) {
 }
 
 void PaneBase::paneUpdate() {
-    if (!isVisible() || zoomVariant == 0) {
+    if (!isVisible() || zoomVariant == zoomGroupNone) {
         return;
     }
     const int before = device()->zoomState;
@@ -95,19 +94,19 @@ void PaneBase::paneUpdate() {
         zoomStateShow();
         zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
     }
-    if (state != 0) {
+    if (state != zoomdrive::none) {
         int position = zoomCentre;
         // A lens that cannot be read cannot be stopped at its end: the drive ends here.
-        if (device()->valueGet(visca_zoom_value, position, false) != 0) {
+        if (device()->valueGet(visca_zoom_value, position, false) != kViscaOk) {
             zoomAutoStop();
             return;
         }
         sliderSet(zoomSlider, position);
         // A camera may report a position past the end; the drive must stop there too.
-        if (state == 1 && position <= zoomSlider->minimum()) {
+        if (state == zoomdrive::wide && position <= zoomSlider->minimum()) {
             slot_zoomStartWide();
             checkedSet(wideButton, false);
-        } else if (state == 2 && position >= zoomSlider->maximum()) {
+        } else if (state == zoomdrive::tele && position >= zoomSlider->maximum()) {
             slot_zoomStartTele();
             checkedSet(teleButton, false);
         }
@@ -126,7 +125,7 @@ void PaneBase::paneCommand(int) {}
 
 void PaneBase::zoomGroupCreate(int x, int y, QWidget* parent, int variant) {
     zoomVariant = variant;
-    const bool regular = variant == 1;
+    const bool regular = variant == zoomGroupRegular;
     const int size = regular ? 60 : 48;
     QString sheet = wideSheet;
     if (!regular) {
@@ -150,7 +149,7 @@ void PaneBase::zoomGroupCreate(int x, int y, QWidget* parent, int variant) {
     const int sliderLeft = x + (regular ? 83 : 66);
     zoomSlider = new SegmentSlider(Qt::Horizontal, parent);
     zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
-    zoomSlider->sliderKindSet(0);
+    zoomSlider->sliderKindSet(sliderkind::zoomOptical);
     zoomSlider->setValue(zoomCentre);
     zoomSlider->setContextMenuPolicy(Qt::CustomContextMenu);
     zoomSlider->setToolTip(QStringLiteral("Manual zoom control"));
@@ -199,9 +198,9 @@ void PaneBase::zoomModeApply(int dzoom) {
         const QSignalBlocker blocker(zoomSlider);
         zoomSlider->sliderKindSet(kind);
     }
-    digitalLabel->setVisible(kind != 0);
-    digitalRampIcon->setVisible(kind != 0);
-    teleLabel->setVisible(kind == 0);
+    digitalLabel->setVisible(kind != sliderkind::zoomOptical);
+    digitalRampIcon->setVisible(kind != sliderkind::zoomOptical);
+    teleLabel->setVisible(kind == sliderkind::zoomOptical);
 }
 
 int PaneBase::zoomPositionRefresh(bool useCache) {
@@ -214,8 +213,8 @@ int PaneBase::zoomPositionRefresh(bool useCache) {
 
 void PaneBase::zoomStateShow() {
     const int state = device()->zoomDriveState();
-    checkedSet(wideButton, state == 1);
-    checkedSet(teleButton, state == 2);
+    checkedSet(wideButton, state == zoomdrive::wide);
+    checkedSet(teleButton, state == zoomdrive::tele);
     const QSignalBlocker blocker(jogController);
     jogController->jogStateSet(state);
 }
@@ -223,21 +222,21 @@ void PaneBase::zoomStateShow() {
 void PaneBase::zoomAutoStop() {
     DeviceInterface* camera = device();
     const int state = camera->zoomState;
-    if (state != 1 && state != 2) {
+    if (state != zoomdrive::wide && state != zoomdrive::tele) {
         return;
     }
-    camera->zoomState = 0;
-    jogController->jogStateSet(0);
+    camera->zoomState = zoomdrive::none;
+    jogController->jogStateSet(zoomdrive::none);
     viscaSet(camera, visca_zoom_stop, 0, -1);
     checkedSet(zoomButton(state), false);
 }
 
 QPushButton* PaneBase::zoomButton(int direction) const {
-    return direction == 1 ? wideButton : teleButton;
+    return direction == zoomdrive::wide ? wideButton : teleButton;
 }
 
 void PaneBase::slot_zoomValue(int val) {
-    if (device()->zoomState != 0) {
+    if (device()->zoomState != zoomdrive::none) {
         zoomAutoStop();
     }
     // The slider stops following the lens while the user holds it.
@@ -252,10 +251,10 @@ void PaneBase::slot_dZoomMode(int bVal) {
 
 void PaneBase::slot_zoomSpeed(int val) {
     DeviceInterface* camera = device();
-    camera->zoomSpeed = qBound(0, val, 7);
-    if (camera->zoomState == 1) {
+    camera->zoomSpeed = qBound(0, val, zoomdrive::speedMax);
+    if (camera->zoomState == zoomdrive::wide) {
         viscaSet(camera, visca_zoom_wide_speed, camera->zoomSpeed, -1);
-    } else if (camera->zoomState == 2) {
+    } else if (camera->zoomState == zoomdrive::tele) {
         viscaSet(camera, visca_zoom_tele_speed, camera->zoomSpeed, -1);
     }
 }
@@ -264,28 +263,29 @@ void PaneBase::zoomStart(int direction) {
     DeviceInterface* camera = device();
     const int speed = camera->zoomSpeed;
     if (camera->zoomState == direction) {
-        camera->zoomState = 0;
-        jogController->jogStateSet(0);
+        camera->zoomState = zoomdrive::none;
+        jogController->jogStateSet(zoomdrive::none);
         viscaSet(camera, visca_zoom_stop, 0, -1);
         zoomPositionRefresh(false);
         return;
     }
-    if (camera->zoomState == 0) {
+    if (camera->zoomState == zoomdrive::none) {
         zoomPositionRefresh(false);
     } else {
         zoomAutoStop();
     }
-    viscaSet(camera, direction == 1 ? visca_zoom_wide_speed : visca_zoom_tele_speed, speed, -1);
+    viscaSet(camera, direction == zoomdrive::wide ? visca_zoom_wide_speed : visca_zoom_tele_speed,
+             speed, -1);
     camera->zoomState = direction;
     jogController->jogStateSet(direction);
 }
 
 void PaneBase::slot_zoomStartTele() {
-    zoomStart(2);
+    zoomStart(zoomdrive::tele);
 }
 
 void PaneBase::slot_zoomStartWide() {
-    zoomStart(1);
+    zoomStart(zoomdrive::wide);
 }
 
 void PaneBase::zoomDrive(int speed, int direction) {
@@ -295,19 +295,20 @@ void PaneBase::zoomDrive(int speed, int direction) {
         jogController->jogSpeedSet(speed);
     }
     checkedSet(zoomButton(direction), true);
-    checkedSet(zoomButton(3 - direction), false);
+    checkedSet(zoomButton(direction == zoomdrive::wide ? zoomdrive::tele : zoomdrive::wide), false);
     zoomPositionRefresh(false);
-    viscaSet(camera, direction == 1 ? visca_zoom_wide_speed : visca_zoom_tele_speed, speed, -1);
+    viscaSet(camera, direction == zoomdrive::wide ? visca_zoom_wide_speed : visca_zoom_tele_speed,
+             speed, -1);
     camera->zoomState = direction;
     jogController->jogStateSet(direction);
 }
 
 void PaneBase::slot_zoomState(int val, int zoomState) {
-    if (zoomState == 1 || zoomState == 2) {
+    if (zoomState == zoomdrive::wide || zoomState == zoomdrive::tele) {
         zoomDrive(val, zoomState);
         return;
     }
-    if (zoomState != 0) {
+    if (zoomState != zoomdrive::none) {
         return;
     }
     DeviceInterface* camera = device();
@@ -317,8 +318,8 @@ void PaneBase::slot_zoomState(int val, int zoomState) {
     }
     checkedSet(wideButton, false);
     checkedSet(teleButton, false);
-    camera->zoomState = 0;
-    jogController->jogStateSet(0);
+    camera->zoomState = zoomdrive::none;
+    jogController->jogStateSet(zoomdrive::none);
     viscaSet(camera, visca_zoom_stop, 0, -1);
     zoomPositionRefresh(false);
     if (isVisible()) {
@@ -328,7 +329,7 @@ void PaneBase::slot_zoomState(int val, int zoomState) {
 
 void PaneBase::slot_zoomVector(double val, bool on) {
     const int speed = std::abs(int(std::trunc(val * 7.99)));
-    const int state = !on ? 0 : val >= 0 ? 2 : 1;
+    const int state = !on ? zoomdrive::none : val >= 0 ? zoomdrive::tele : zoomdrive::wide;
     if (speed != lastZoomVector.speed || state != lastZoomVector.state || on != lastZoomVector.on) {
         slot_zoomState(speed, state);
     }
@@ -336,7 +337,7 @@ void PaneBase::slot_zoomVector(double val, bool on) {
 }
 
 void PaneBase::zoomToggle(int direction) {
-    if (zoomVariant == 0) {
+    if (zoomVariant == zoomGroupNone) {
         return;
     }
     zoomStart(direction);
@@ -344,11 +345,11 @@ void PaneBase::zoomToggle(int direction) {
 }
 
 void PaneBase::zoomToggleTele() {
-    zoomToggle(2);
+    zoomToggle(zoomdrive::tele);
 }
 
 void PaneBase::zoomToggleWide() {
-    zoomToggle(1);
+    zoomToggle(zoomdrive::wide);
 }
 
 void PaneBase::slot_zoomContextMenu(QPoint pt) {
@@ -356,25 +357,26 @@ void PaneBase::slot_zoomContextMenu(QPoint pt) {
     const QPoint global = (from ? from : this)->mapToGlobal(pt);
 
     KezMenu menu(this);
-    menu.addItem(QStringLiteral("Zoom Optical (12x)"), 0);
-    menu.addItem(QStringLiteral("Zoom Super (20x)"), 1);
-    menu.addItem(QStringLiteral("Zoom Optical+Digital (144x)"), 2);
+    menu.addItem(QStringLiteral("Zoom Optical (12x)"), sliderkind::zoomOptical);
+    menu.addItem(QStringLiteral("Zoom Super (20x)"), sliderkind::zoomSuper);
+    menu.addItem(QStringLiteral("Zoom Optical+Digital (144x)"), sliderkind::zoomDigital);
     menu.addSeparatorItem();
     QAction* stabilizer = menu.addItem(QStringLiteral("Image Stabilizer"), 256);
     menu.setCheckedByData(zoomSlider->sliderKind(), true);
-    const bool stabilizerOn = cameraValue(visca_cam_stabilizer, 3, true) == 2;
+    const bool stabilizerOn = cameraValue(visca_cam_stabilizer, viscaOff, true) == viscaOn;
     stabilizer->setChecked(stabilizerOn);
 
     const QAction* chosen = menu.exec(global - QPoint(10, 10));
     if (!chosen) {
         return;
     }
-    static constexpr int dzoomOfItem[3] = {3, 4, 2};
+    // By the slider kind each entry carries.
+    static constexpr int dzoomOfItem[3] = {zoomModeOptical, zoomModeSuper, zoomModeDigital};
     const int item = chosen->data().toInt();
     if (item >= 0 && item < 3) {
         slot_dZoomMode(dzoomOfItem[item]);
         zoomModeApply(dzoomOfItem[item]);
     } else if (item == 256) {
-        viscaSet(device(), visca_cam_stabilizer, stabilizerOn ? 3 : 2, -1);
+        viscaSet(device(), visca_cam_stabilizer, viscaOnOff(!stabilizerOn), -1);
     }
 }

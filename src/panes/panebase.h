@@ -48,7 +48,10 @@ public:
     virtual void prefsWrite();
     virtual void paneCommand(int op);
 
-    // Variant 1 is the regular group, 2 the compact one.
+    // The zoom group's variants; a pane that never creates the group has none.
+    static constexpr int zoomGroupNone = 0;
+    static constexpr int zoomGroupRegular = 1;
+    static constexpr int zoomGroupCompact = 2;
     void zoomGroupCreate(int x, int y, QWidget* parent, int variant);
     void zoomModeApply(int dzoom);
     // The position read, which may lie beyond the slider's range.
@@ -79,7 +82,7 @@ protected:
     DeviceSet* deviceSet;
 
 private:
-    // Direction 1 is wide, 2 tele.
+    // Direction zoomdrive::wide or zoomdrive::tele.
     void zoomStart(int direction);
     void zoomDrive(int speed, int direction);
     QPushButton* zoomButton(int direction) const;
@@ -87,7 +90,7 @@ private:
     void zoomStateShow();
     void zoomToggle(int direction);
 
-    int zoomVariant = 0;
+    int zoomVariant = zoomGroupNone;
     SegmentSlider* zoomSlider = nullptr;
     QPushButton* wideButton = nullptr;
     QPushButton* teleButton = nullptr;

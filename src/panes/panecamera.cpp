@@ -11,7 +11,9 @@
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
+#include "devices/zoomdrive.h"
 #include "panes/panewidgets.h"
+#include "panes/vellop.h"
 #include "style/clock.h"
 #include "style/kezcombobox.h"
 #include "widgets/segmentslider.h"
@@ -98,7 +100,7 @@ void PaneCamera::paneSetup() {
 
     rowIcon(this, 16, QStringLiteral(":/media/aperature_icon.png"),
             QStringLiteral("Aperture control group"));
-    apertureSlider = rowSlider(this, QStringLiteral("apertureSlider"), 16, 3, 6,
+    apertureSlider = rowSlider(this, QStringLiteral("apertureSlider"), 16, sliderkind::aperture, 6,
                                QStringLiteral("Manual aperture control"));
     rowEndLabels(this, 16, QStringLiteral("f14"), QStringLiteral("f1.8"));
     apertureAutoButton = autoButton(this, QStringLiteral("apertureAutoButton"), 571, 35,
@@ -152,13 +154,13 @@ void PaneCamera::paneSetup() {
     rowIcon(this, 96, QStringLiteral(":/media/gain_icon.png"),
             QStringLiteral("Gain control group\nRequires Aperture control set to Manual"));
     gainSlider =
-        rowSlider(this, QStringLiteral("gainSlider"), 96, 5, 5,
+        rowSlider(this, QStringLiteral("gainSlider"), 96, sliderkind::gain, 5,
                   QStringLiteral("Manual gain control\nRequires Aperture control set to Manual"));
     rowEndLabels(this, 96, QStringLiteral("0dB"), QStringLiteral("33dB"));
 
     rowIcon(this, 176, QStringLiteral(":/media/focus_icon_off.png"),
             QStringLiteral("Focus control group"));
-    focusSlider = rowSlider(this, QStringLiteral("focusSlider"), 176, 6, 0x7000,
+    focusSlider = rowSlider(this, QStringLiteral("focusSlider"), 176, sliderkind::focus, 0x7000,
                             QStringLiteral("Manual focus control"));
     focusAutoButton = autoButton(this, QStringLiteral("focusAutoButton"), 571, 195,
                                  QStringLiteral("Toggle automatic/manual focus control"));
@@ -168,7 +170,7 @@ void PaneCamera::paneSetup() {
     infinity->setPixmap(QPixmap(QStringLiteral(":/media/focus_infinity_icon.png")));
     infinity->setScaledContents(true);
 
-    zoomGroupCreate(28, 256, this, 1);
+    zoomGroupCreate(28, 256, this, zoomGroupRegular);
 
     connect(apertureSlider, &SegmentSlider::sliderReleased, this, &PaneCamera::slot_apertReleased);
     connect(apertureSlider, &SegmentSlider::valueChanged, this, &PaneCamera::slot_apertValue);
@@ -191,7 +193,7 @@ void PaneCamera::aeModeApply(int mode) {
         apertureSlider->setEnabled(false);
         {
             const QSignalBlocker blocker(apertureSlider);
-            apertureSlider->sliderKindSet(3);
+            apertureSlider->sliderKindSet(sliderkind::aperture);
         }
         shutterList->setEnabled(false);
         checkedSet(apertureAutoButton, true);
@@ -217,7 +219,8 @@ void PaneCamera::aeModeApply(int mode) {
     apertureSlider->setEnabled(mode != aeModeShutterPriority);
     {
         const QSignalBlocker blocker(apertureSlider);
-        apertureSlider->sliderKindSet(mode == aeModeBright ? 4 : 3);
+        apertureSlider->sliderKindSet(mode == aeModeBright ? sliderkind::apertureBright
+                                                           : sliderkind::aperture);
     }
     shutterList->setEnabled(mode == aeModeManual || mode == aeModeShutterPriority);
     checkedSet(apertureAutoButton, false);
@@ -233,7 +236,7 @@ void PaneCamera::apertureRefresh(bool useCache) {
     const int position = bright ? brightIndexOf(cameraValue(visca_bright_value, 0, useCache))
                                 : irisIndexOf(cameraValue(visca_iris_value, 0, useCache));
     const QSignalBlocker blocker(apertureSlider);
-    apertureSlider->sliderKindSet(bright ? 4 : 3);
+    apertureSlider->sliderKindSet(bright ? sliderkind::apertureBright : sliderkind::aperture);
     apertureSlider->setValue(position);
 }
 
@@ -259,7 +262,7 @@ void PaneCamera::focusRefresh(bool useCache) {
 void PaneCamera::paneRefresh(bool useCache) {
     PaneBase::paneRefresh(useCache);
     aeModeApply(cameraValue(visca_auto_exp_mode, aeModeManual, useCache));
-    const bool focusAuto = cameraValue(visca_focus_auto, 0, useCache) == focusAutoOnValue;
+    const bool focusAuto = cameraValue(visca_focus_auto, 0, useCache) == viscaOn;
     focusSlider->setEnabled(!focusAuto);
     checkedSet(focusAutoButton, focusAuto);
     gainRefresh(useCache);
@@ -423,7 +426,7 @@ void PaneCamera::slot_gainVector(double z, bool on) {
 }
 
 bool PaneCamera::focusRefused() {
-    if (device()->zoomDriveState() == 0) {
+    if (device()->zoomDriveState() == zoomdrive::none) {
         return false;
     }
     emit sig_postWarning(WarningFocusAutoZoom);
@@ -452,14 +455,13 @@ void PaneCamera::slot_focusVector(double val, bool on) {
 }
 
 void PaneCamera::slot_focusAuto(bool val) {
-    viscaSet(device(), visca_focus_auto, val ? focusAutoOnValue : focusAutoToggleValue, -1);
+    viscaSet(device(), visca_focus_auto, val ? viscaOn : viscaFocusToggle, -1);
     bool focusAuto = val;
     if (!val) {
         // The toggle code turns automatic focus on in a camera that was in manual focus already
         // (set elsewhere meanwhile): the camera tells which way it went, and the pane shows that.
-        focusAuto =
-            cameraValue(visca_focus_auto, viscaSetState(visca_focus_auto, focusAutoToggleValue),
-                        false) == focusAutoOnValue;
+        focusAuto = cameraValue(visca_focus_auto, viscaSetState(visca_focus_auto, viscaFocusToggle),
+                                false) == viscaOn;
         checkedSet(focusAutoButton, focusAuto);
     }
     focusSlider->setEnabled(!focusAuto);
@@ -492,14 +494,14 @@ void PaneCamera::slot_focusAutoPush(bool down) {
 }
 
 void PaneCamera::paneCommand(int op) {
-    if (op == 300) {
+    if (op == vellop::apertureAutoToggle) {
         apertureAutoButton->toggle();
         return;
     }
-    if (op != 306 && op != 307) {
+    if (op != vellop::exposureDown && op != vellop::exposureUp) {
         return;
     }
-    const bool up = op == 307;
+    const bool up = op == vellop::exposureUp;
     const int a = apertureSlider->value();
     const int g = gainSlider->value();
     const int mode = cameraValue(visca_auto_exp_mode, aeModeManual, true);

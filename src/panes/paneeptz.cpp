@@ -23,8 +23,6 @@ constexpr int windowWidth = 1920;
 constexpr int windowHeight = 1080;
 constexpr int xMax = 960;
 constexpr int yMax = 540;
-constexpr int eptzOn = 2;
-constexpr int eptzOff = 3;
 // Assumed when the camera gives no format: a failed read must not lock the operator out, and the
 // state read back after the switch shows what the camera did.
 constexpr int uhdFormat = 29;
@@ -158,7 +156,7 @@ void PaneEptz::paneSetup() {
     ySpinBox = spinBox("ySpinBox", QStringLiteral("Y:"), 233, yMax,
                        QStringLiteral("Type in tilt value [-540, 540]"));
 
-    zoomGroupCreate(44, 284, this, 2);
+    zoomGroupCreate(44, 284, this, zoomGroupCompact);
 
     connect(onOffButton, &QPushButton::toggled, this, &PaneEptz::slot_onOff);
     connect(screenProxy, &ScreenProxy::RoiChanged, this, &PaneEptz::slot_eptPosition);
@@ -205,7 +203,7 @@ void PaneEptz::eptzPositionShow(int pan, int tilt) {
 }
 
 void PaneEptz::eptzStateRefresh(bool useCache) {
-    const bool on = cameraValue(visca_ept_onoff, eptzOff, useCache) == eptzOn;
+    const bool on = cameraValue(visca_ept_onoff, viscaOff, useCache) == viscaOn;
     {
         const QSignalBlocker blocker(onOffButton);
         onOffButton->setChecked(on);
@@ -257,7 +255,7 @@ void PaneEptz::slot_onOff(bool on) {
         onOffButton->setChecked(false);
         return;
     }
-    viscaSet(device(), visca_ept_onoff, on ? eptzOn : eptzOff, -1);
+    viscaSet(device(), visca_ept_onoff, viscaOnOff(on), -1);
     eptzStateRefresh(true);
 }
 

@@ -56,11 +56,6 @@ const WbButton wbButtons[] = {
      "Full Manual\nEnables R-Gain and B-Gain controls"},
 };
 
-// The on value of every switch but the vertical flip, whose camera values run the other way.
-int onOff(bool on) {
-    return on ? 2 : 3;
-}
-
 QGroupBox* groupBox(QWidget* parent, const QRect& geometry) {
     auto* box = new QGroupBox(parent);
     box->setGeometry(geometry);
@@ -230,24 +225,24 @@ void PaneSettings::nrRefresh(bool useCache) {
 }
 
 void PaneSettings::switchesRefresh(bool useCache) {
-    checkedSet(backLightSwitch, cameraValue(visca_backlight, 3, useCache) == 2);
-    checkedSet(irCutFilterSwitch, cameraValue(visca_icr, 3, useCache) == 2);
-    checkedSet(osdSwitch, cameraValue(visca_osd, 3, useCache) == 2);
+    checkedSet(backLightSwitch, cameraValue(visca_backlight, viscaOff, useCache) == viscaOn);
+    checkedSet(irCutFilterSwitch, cameraValue(visca_icr, viscaOff, useCache) == viscaOn);
+    checkedSet(osdSwitch, cameraValue(visca_osd, viscaOff, useCache) == viscaOn);
     checkedSet(flipVSwitch, device()->flipVState());
-    checkedSet(flipHSwitch, cameraValue(visca_fliph, 3, useCache) == 2);
-    checkedSet(muteSwitch, cameraValue(visca_mute, 3, useCache) == 2);
+    checkedSet(flipHSwitch, cameraValue(visca_fliph, viscaOff, useCache) == viscaOn);
+    checkedSet(muteSwitch, cameraValue(visca_mute, viscaOff, useCache) == viscaOn);
 }
 
 void PaneSettings::slot_togBackLight(bool val) {
-    viscaSet(device(), visca_backlight, onOff(val), -1);
+    viscaSet(device(), visca_backlight, viscaOnOff(val), -1);
 }
 
 void PaneSettings::slot_togIrCutFilter(bool val) {
-    viscaSet(device(), visca_icr, onOff(val), -1);
+    viscaSet(device(), visca_icr, viscaOnOff(val), -1);
 }
 
 void PaneSettings::slot_togOsd(bool val) {
-    viscaSet(device(), visca_osd, onOff(val), -1);
+    viscaSet(device(), visca_osd, viscaOnOff(val), -1);
 }
 
 void PaneSettings::slot_togFlipV(bool val) {
@@ -256,11 +251,11 @@ void PaneSettings::slot_togFlipV(bool val) {
 }
 
 void PaneSettings::slot_togFlipH(bool val) {
-    viscaSet(device(), visca_fliph, onOff(val), -1);
+    viscaSet(device(), visca_fliph, viscaOnOff(val), -1);
 }
 
 void PaneSettings::slot_togMute(bool val) {
-    viscaSet(device(), visca_mute, onOff(val), -1);
+    viscaSet(device(), visca_mute, viscaOnOff(val), -1);
 }
 
 void PaneSettings::flipFollow() {

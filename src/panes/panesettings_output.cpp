@@ -108,7 +108,7 @@ void PaneSettings::slot_selectVideoFormat(int val) {
     pendingVideoFormat = videoFormatList->itemData(val).toInt();
     const int current = cameraValue(visca_video_format, pendingVideoFormat, true);
     if (current != pendingVideoFormat && !isUhd(pendingVideoFormat) &&
-        cameraValue(visca_ept_onoff, 3, true) == 2) {
+        cameraValue(visca_ept_onoff, viscaOff, true) == viscaOn) {
         QMessageBox::warning(this, QString(),
                              QStringLiteral("ePTZ is currently enabled and requires the video "
                                             "format be set to a UHD format. Changing to the "
@@ -150,8 +150,8 @@ void PaneSettings::slot_clickResetButton() {
         return;
     }
     if (format != pendingVideoFormat && !isUhd(pendingVideoFormat) &&
-        cameraValue(visca_ept_onoff, 3, true) == 2) {
-        viscaSet(device(), visca_ept_onoff, 3, -1);
+        cameraValue(visca_ept_onoff, viscaOff, true) == viscaOn) {
+        viscaSet(device(), visca_ept_onoff, viscaOff, -1);
         emit sig_resync(ResyncEptz);
     }
     if (format != pendingVideoFormat) {

@@ -11,6 +11,7 @@
 #include "style/kezcombobox.h"
 #include "style/kezdoublespinbox.h"
 #include "style/kezmenu.h"
+#include "visca/viscaresult.h"
 #include "widgets/segmentslider.h"
 
 namespace {
@@ -132,7 +133,7 @@ void PaneSettings::spotPositionSend(int id, const QRect& r) {
     // A drag moves many times within one cell of the grid; each set would hold the window.
     int column = -1;
     int row = -1;
-    if (viscaGet(device(), id, column, row, true) == 0 && QPoint(column, row) == grid) {
+    if (viscaGet(device(), id, column, row, true) == kViscaOk && QPoint(column, row) == grid) {
         return;
     }
     viscaSet(device(), id, grid.x(), grid.y());
@@ -165,7 +166,7 @@ void PaneSettings::spotAePositionRefresh(bool useCache) {
 
 void PaneSettings::spotRefresh(int id, ScreenProxyIcon* editor, QPushButton* spotSwitch,
                                bool useCache) {
-    const bool on = cameraValue(id, 3, useCache) == 2;
+    const bool on = cameraValue(id, viscaOff, useCache) == viscaOn;
     checkedSet(spotSwitch, on);
     editor->image = QPixmap(on ? QStringLiteral(":/media/spot_focus_icon_on.png")
                                : QStringLiteral(":/media/spot_focus_icon_off.png"));
@@ -185,12 +186,12 @@ void PaneSettings::spotAeRefresh(bool useCache) {
 }
 
 void PaneSettings::slot_togSpotFocus(bool on) {
-    viscaSet(device(), visca_spot_focus_on, on ? 2 : 3, -1);
+    viscaSet(device(), visca_spot_focus_on, viscaOnOff(on), -1);
     spotFocusRefresh(true);
 }
 
 void PaneSettings::slot_togSpotAE(bool on) {
-    viscaSet(device(), visca_spot_ae_on, on ? 2 : 3, -1);
+    viscaSet(device(), visca_spot_ae_on, viscaOnOff(on), -1);
     spotAeRefresh(true);
 }
 

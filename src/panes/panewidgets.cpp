@@ -104,7 +104,7 @@ SegmentSlider* miniSlider(QWidget* parent, const QString& name, const QRect& geo
     auto* slider = new SegmentSlider(Qt::Horizontal, parent);
     slider->setObjectName(name);
     slider->setGeometry(geometry);
-    slider->sliderKindSet(7);
+    slider->sliderKindSet(sliderkind::small);
     slider->setRange(minimum, maximum);
     slider->setValue(value);
     slider->setToolTip(tip);

@@ -1,4 +1,5 @@
 #include "panes/valueconversions.h"
+#include "widgets/sliderkind.h"
 
 #include <QtGlobal>
 
@@ -45,6 +46,12 @@ int eptWordOfPixels(int pixels, int firstNegative, int steps, double stepPixels)
 }
 
 }  // namespace
+
+int zoomKindOf(int zoomMode) {
+    return zoomMode == zoomModeDigital ? sliderkind::zoomDigital
+           : zoomMode == zoomModeSuper ? sliderkind::zoomSuper
+                                       : sliderkind::zoomOptical;
+}
 
 int irisIndexOf(int v) {
     const int wanted = qBound(0, v, irisTable.back());

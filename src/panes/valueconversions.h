@@ -10,6 +10,13 @@
 // Camera values and the positions of the controls that show them. Pure functions over constant
 // tables, safe from any thread.
 
+// Zoom ranges, the values of the camera's digital zoom message.
+enum ZoomMode {
+    zoomModeDigital = 2,
+    zoomModeOptical = 3,
+    zoomModeSuper = 4,
+};
+
 // Aperture slider position (0 to 13) to the camera's iris value.
 inline constexpr std::array<int, 14> irisTable = {0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 
@@ -30,6 +37,8 @@ inline constexpr std::array<ShutterEntry, 22> shutterTable = {{
 inline constexpr int focusPositionMax = 57344;
 
 // Camera value to control position.
+// The zoom slider's kind for a zoom range.
+int zoomKindOf(int zoomMode);
 int irisIndexOf(int v);
 int brightIndexOf(int v);
 int focusPositionOf(int v);
@@ -43,10 +52,6 @@ int brightValueOf(int position);
 int gainValueOf(int position);
 int focusValueOf(int position);
 
-// The focus-automatic switch: on is the camera's automatic mode; off is sent as the camera's
-// automatic/manual toggle code.
-inline constexpr int focusAutoOnValue = 2;
-inline constexpr int focusAutoToggleValue = 16;
 inline constexpr int brightPositionMax = 28;
 inline constexpr int gainPositionMax = 11;
 

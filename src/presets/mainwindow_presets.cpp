@@ -1,16 +1,9 @@
 #include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include "app/applog.h"
@@ -21,6 +14,7 @@
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "presets/presetcamera.h"
+#include "presets/presetdialogs.h"
 #include "presets/presetstore.h"
 #include "style/kezmenu.h"
 
@@ -28,13 +22,6 @@ namespace {
 
 const QString typeSelectedKey = QStringLiteral("prefs/presetType_selected");
 const QString indexSelectedKey = QStringLiteral("prefs/presetIndex_selected");
-const QString exportDirKey = QStringLiteral("prefs/last_export_dir");
-// The files are JSON; the extension stays so that files already saved still match.
-const QString fileFilter = QStringLiteral("Preset files (*.vell)");
-const QString proposedName = QStringLiteral("presets.vell");
-const QString importTitle = QStringLiteral("Import Presets");
-const QString exportTitle = QStringLiteral("Export Presets");
-const QString untitled = QStringLiteral("untitled");
 const QString darkText = QStringLiteral("color:rgb(0,0,0)");
 const QString lightText = QStringLiteral("color:rgb(210,210,210)");
 
@@ -51,7 +38,7 @@ void MainWindow::presetSelectionRestore() {
     // A value written by hand or by another version may lie outside the three banks.
     presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
     presetRefreshAll();
-    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), 15));
+    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), presetCount - 1));
 }
 
 void MainWindow::presetButtonCheckQuiet(int index) {
@@ -85,26 +72,8 @@ void MainWindow::presetLabelColor(QWidget* button, bool stored) {
 }
 
 void MainWindow::presetTooltipUpdate(int type, int index) {
-    QPushButton* button = presetButtons[index];
-    if (type == Camera) {
-        button->setToolTip(
-            QStringLiteral("(No name)\nPreset saved in camera memory.\nRight click to "
-                           "Set preset and see other options."));
-        presetLabelColor(button, true);
-    } else if (presetAvailable(type, index)) {
-        QString name =
-            QSettings().value(presetKey(type, index, QStringLiteral("preset_name"))).toString();
-        if (name.isEmpty()) {
-            name = untitled;
-        }
-        button->setToolTip(QStringLiteral("\"%1\"").arg(name));
-        presetLabelColor(button, true);
-    } else {
-        button->setToolTip(
-            QStringLiteral("(empty)\nNo value has been saved in this preset.\nRight "
-                           "click to Set preset and see other options."));
-        presetLabelColor(button, false);
-    }
+    presetButtons[index]->setToolTip(presetTooltipText(type, index));
+    presetLabelColor(presetButtons[index], type == Camera || presetAvailable(type, index));
 }
 
 void MainWindow::presetRefreshAll() {
@@ -188,27 +157,12 @@ void MainWindow::presetClear(int index) {
 
 bool MainWindow::presetRename(int index, bool isNew) {
     if (!presetAvailable(presetType, index) && !isNew) {
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("You cannot rename an empty preset.\n\nUse the "
-                                                "\"Set\" menu item to setup the Preset state "
-                                                "before renaming it."));
+        presetRenameRefused(this);
         return false;
     }
-    QString name =
-        QSettings().value(presetKey(presetType, index, QStringLiteral("preset_name"))).toString();
-    if (name.isEmpty() || isNew) {
-        name = untitled;
-    }
-    const QString typeName = presetTypeName(presetType);
-    bool accepted = false;
-    name = QInputDialog::getText(
-        this, QStringLiteral("Name Preset %1-%2").arg(typeName).arg(index + 1) + QString(35, ' '),
-        QStringLiteral("Set preset name for %1-%2").arg(typeName).arg(index + 1) + QString(27, ' '),
-        QLineEdit::Normal, name, &accepted);
-    if (!accepted) {
+    if (!presetNameAsk(this, presetType, index, isNew)) {
         return false;
     }
-    presetNameStore(presetType, index, name);
     presetTooltipUpdate(presetType, index);
     return true;
 }
@@ -289,7 +243,7 @@ bool MainWindow::cameraPresetRecall(int index) {
     if (!device->isOpen()) {
         return false;
     }
-    showStatusDialog(1);
+    showStatusDialog(StatusReading);
     presetRecallOn(device, Camera, index, PresetSend::Queued);
     reloadCamera = device;
     QTimer::singleShot(100, this, &MainWindow::slot_pnpReloadOne);
@@ -388,102 +342,35 @@ bool MainWindow::eptzPresetRecall(int index) {
 }
 
 QString MainWindow::presetExportDir() const {
-    const QString dir = QSettings().value(exportDirKey).toString();
-    if (dir.isEmpty()) {
-        return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
-    }
-    return QDir(dir).absolutePath();
-}
-
-QString MainWindow::presetProposedPath() const {
-    const QString last = QSettings().value(QStringLiteral("prefs/last_export_file")).toString();
-    const QString name = last.isEmpty() ? proposedName : QFileInfo(last).fileName();
-    return QDir(presetExportDir()).filePath(name);
-}
-
-void MainWindow::presetFileRemember(const QString& path) {
-    const QFileInfo info(path);
-    QSettings settings;
-    settings.setValue(QStringLiteral("prefs/last_export_file"), info.absoluteFilePath());
-    settings.setValue(exportDirKey, info.absolutePath());
+    return presetFileFolder();
 }
 
 void MainWindow::slot_presetFileRead() {
-    const QString last = presetProposedPath();
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open Preset File"),
-        QFileInfo::exists(last) ? last : presetExportDir(), fileFilter);
-    if (path.isEmpty()) {
-        return;
+    const QString path = presetFileAsk(this, true);
+    if (!path.isEmpty()) {
+        presetImport(path);
     }
-    presetFileRemember(path);
-    presetImport(path);
 }
 
 void MainWindow::slot_presetFileWrite() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Preset File"),
-                                                      presetProposedPath(), fileFilter);
-    if (path.isEmpty()) {
-        return;
+    const QString path = presetFileAsk(this, false);
+    if (!path.isEmpty()) {
+        presetExport(path);
     }
-    presetFileRemember(path);
-    presetExport(path);
 }
 
 void MainWindow::presetImport(const QString& path) {
-    QString problem;
-    if (!presetFileImport(path, &problem)) {
-        qCWarning(lcApp).noquote() << problem;
-        QMessageBox::warning(this, importTitle,
-                             QStringLiteral("The presets were not imported from %1; the stored "
-                                            "presets are unchanged.\n\n%2")
-                                 .arg(QDir::toNativeSeparators(path), problem));
-        return;
+    if (presetFileImportTold(this, path)) {
+        presetRefreshAll();
     }
-    presetRefreshAll();
-    QSettings().sync();
-    QMessageBox::information(this, importTitle,
-                             QStringLiteral("Imported %1 from %2.")
-                                 .arg(presetStoredText(), QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::presetExport(const QString& path) {
-    QString problem;
-    if (!presetFileExport(path, &problem)) {
-        qCWarning(lcApp).noquote() << problem;
-        // Only a file that is there can be said to be kept.
-        const QString kept = QFileInfo::exists(path)
-                                 ? QStringLiteral("; a file already there is unchanged")
-                                 : QString();
-        QMessageBox::warning(this, exportTitle,
-                             QStringLiteral("The presets were not saved to %1%2.\n\n%3")
-                                 .arg(QDir::toNativeSeparators(path), kept, problem));
-        return;
-    }
-    QMessageBox::information(this, exportTitle,
-                             QStringLiteral("Exported %1 to %2.")
-                                 .arg(presetStoredText(), QDir::toNativeSeparators(path)));
+    presetFileExportTold(this, path);
 }
 
 void MainWindow::presetClearAll() {
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("Clear Preference File"));
-    box.setText(
-        QStringLiteral("Are you sure you wish to delete all ePTZ and Global preferences "
-                       "saved in your local Preference file?\n"));
-    box.setInformativeText(QStringLiteral("This erases all 16 ePTZ and Global preferences.\n"));
-    box.setIcon(QMessageBox::Warning);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.exec();
-    if (box.clickedButton() != ok) {
-        return;
+    if (presetClearAllAsk(this)) {
+        presetRefreshAll();
     }
-    for (int i = 0; i < presetCount; ++i) {
-        presetAvailableSet(Eptz, i, false);
-        presetAvailableSet(Global, i, false);
-    }
-    QSettings().sync();
-    presetRefreshAll();
 }

@@ -1,18 +1,18 @@
 #include "presets/presetcamera.h"
 
 #include <QList>
-#include <QLoggingCategory>
 #include <QPair>
 #include <QSettings>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/exposuremode.h"
+#include "devices/zoomdrive.h"
+#include "presets/presetlog.h"
 #include "presets/presetstore.h"
+#include "visca/viscaresult.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPresets, "vell.presets")
 
 const QString untitled = QStringLiteral("untitled");
 
@@ -29,7 +29,7 @@ int messageSend(DeviceInterface* device, PresetSend send, int id, int val1, int 
         return viscaSet(device, id, val1, val2);
     }
     device->queueSet(id, val1, val2);
-    return 0;
+    return kViscaOk;
 }
 
 // Sets the exposure mode a Global preset holds before its values, since the mode decides which
@@ -93,7 +93,7 @@ PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend sen
     result.recalled = true;
     if (result.pan != currentPan || result.tilt != currentTilt) {
         result.eptzMoved =
-            messageSend(device, send, visca_ept_position, result.pan, result.tilt) == 0;
+            messageSend(device, send, visca_ept_position, result.pan, result.tilt) == kViscaOk;
         result.recalled = result.eptzMoved;
     }
     return result;
@@ -109,8 +109,8 @@ PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, 
             return globalRecall(device, index);
         default: {
             PresetRecallResult result;
-            result.recalled =
-                device->isOpen() && messageSend(device, send, visca_mem_recall, index, -1) == 0;
+            result.recalled = device->isOpen() &&
+                              messageSend(device, send, visca_mem_recall, index, -1) == kViscaOk;
             return result;
         }
     }
@@ -118,7 +118,7 @@ PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, 
 
 bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name) {
     if (type != Eptz && type != Global) {
-        return device->isOpen() && viscaSet(device, visca_mem_set, index, -1) == 0;
+        return device->isOpen() && viscaSet(device, visca_mem_set, index, -1) == kViscaOk;
     }
     const bool wasAvailable = presetAvailable(type, index);
     if (type == Global) {
@@ -145,14 +145,14 @@ bool presetGlobalSnapshot(DeviceInterface* device, int index) {
     QList<QPair<QString, int>> values;
     for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
         int value = 0;
-        if (device->valueGet(id, value, true) == 0) {
+        if (device->valueGet(id, value, true) == kViscaOk) {
             values.append({globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value});
         }
     }
     for (int id : globalPresetMessages()) {
         int val1 = 0;
         int val2 = 0;
-        if (viscaGet(device, id, val1, val2, true) == 0) {
+        if (viscaGet(device, id, val1, val2, true) == kViscaOk) {
             const QString name = viscaPresetName(id);
             values.append({globalKey(index, name + QStringLiteral("_val1")), val1});
             values.append({globalKey(index, name + QStringLiteral("_val2")), val2});
@@ -176,7 +176,7 @@ bool presetGlobalReplay(DeviceInterface* device, int index) {
     // Like every other value, a zoom speed the preset lacks is left as it is.
     const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
     if (settings.contains(speedKey)) {
-        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), 7);
+        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), zoomdrive::speedMax);
     }
     for (int id : globalPresetMessages()) {
         const bool twoValues = viscaValueCount(id) == 2;
@@ -195,7 +195,7 @@ bool presetGlobalReplay(DeviceInterface* device, int index) {
         // One-value messages keep whatever second value the last read or set left in the cache.
         if (stored1 != current1 || (twoValues && stored2 != current2)) {
             // Error replies go on; a camera that does not answer would hold every later value.
-            if (viscaSet(device, id, stored1, stored2) != 0 && !device->isAnswering()) {
+            if (viscaSet(device, id, stored1, stored2) != kViscaOk && !device->isAnswering()) {
                 qCWarning(lcPresets).noquote() << "Global recall stopped at" << viscaPresetName(id)
                                                << ": the camera is not answering";
                 return false;
@@ -207,7 +207,7 @@ bool presetGlobalReplay(DeviceInterface* device, int index) {
 
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt) {
     // A position that cannot be read would store the frame's centre as if it were one.
-    if (viscaGet(device, visca_ept_position, pan, tilt, true) != 0) {
+    if (viscaGet(device, visca_ept_position, pan, tilt, true) != kViscaOk) {
         qCDebug(lcPresets) << "Preset not stored: the ePTZ position cannot be read";
         return false;
     }

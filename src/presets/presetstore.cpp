@@ -104,6 +104,21 @@ void presetAvailableSet(int type, int index, bool available) {
     QSettings().setValue(presetKey(type, index, availableField), available ? 1 : 0);
 }
 
+QString presetTooltipText(int type, int index) {
+    if (type == Camera) {
+        return QStringLiteral(
+            "(No name)\nPreset saved in camera memory.\nRight click to Set preset and see other "
+            "options.");
+    }
+    if (!presetAvailable(type, index)) {
+        return QStringLiteral(
+            "(empty)\nNo value has been saved in this preset.\nRight click to Set preset and see "
+            "other options.");
+    }
+    const QString name = QSettings().value(presetKey(type, index, nameField)).toString();
+    return QStringLiteral("\"%1\"").arg(name.isEmpty() ? QStringLiteral("untitled") : name);
+}
+
 QString presetStoredText() {
     int counts[2] = {0, 0};
     for (int type : {Eptz, Global}) {

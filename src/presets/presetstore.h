@@ -23,6 +23,9 @@ QString presetTypeName(int type);
 QString presetKey(int type, int index, const QString& field);
 bool presetAvailable(int type, int index);
 void presetAvailableSet(int type, int index, bool available);
+// A preset button's tooltip: the name of a stored preset, or what an empty one or a camera memory
+// is.
+QString presetTooltipText(int type, int index);
 // How many ePTZ and Global presets the store holds, as a text: "3 presets (1 ePTZ, 2 Global)".
 QString presetStoredText();
 // The camera messages a Global preset holds, in ascending identifier order (also the replay's).

@@ -6,11 +6,14 @@
 uint64_t clockMicroseconds();
 uint64_t clockMilliseconds();
 
-// A stopwatch on the monotonic clock; unit 1 counts microseconds, anything else milliseconds.
-// A KEZTimer belongs to one thread.
+// A stopwatch on the monotonic clock; unit microseconds counts microseconds, anything else
+// milliseconds. A KEZTimer belongs to one thread.
 class KEZTimer {
 public:
-    explicit KEZTimer(int unit = 0);
+    static constexpr int milliseconds = 0;
+    static constexpr int microseconds = 1;
+
+    explicit KEZTimer(int unit = milliseconds);
     virtual ~KEZTimer() = default;
 
     void start();

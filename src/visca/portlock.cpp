@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "visca/viscalog.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -117,15 +118,15 @@ uint32_t portLockTake(const char* devicePath, int32_t* holder) {
     *holder = 0;
     char lockPath[PATH_MAX];
     if (!lockPathOf(devicePath, lockPath, sizeof lockPath)) {
-        return 0;
+        return kViscaOk;
     }
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         switch (createLock(lockPath)) {
             case Create::Taken:
-                return 0;
+                return kViscaOk;
             case Create::Unusable:
                 reportUnusable(lockDirectory());
-                return 0;
+                return kViscaOk;
             case Create::Exists:
                 break;
         }
@@ -150,11 +151,11 @@ uint32_t portLockTake(const char* devicePath, int32_t* holder) {
                      "program uses the port",
                      devicePath, lockPath);
         }
-        return 255;
+        return kViscaFailed;
     }
     viscaLog(ViscaLogWarning, "serial device %s: its lock file %s keeps changing", devicePath,
              lockPath);
-    return 255;
+    return kViscaFailed;
 }
 
 int32_t portLockHolder(const char* devicePath) {

@@ -17,6 +17,7 @@
 #include "visca/portlock.h"
 #include "visca/viscalog.h"
 #include "visca/viscapacket.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ uint32_t failOpen(int descriptor, const char* path, const char* what) {
     close(descriptor);
     portLockRelease(path);
     errno = error;
-    return 255;
+    return kViscaFailed;
 }
 
 void logOpenError(const char* path, int error) {
@@ -190,9 +191,9 @@ uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
     // The lock file comes first: opening a serial port raises DTR and RTS, which would disturb
     // a program that already has the line.
     int32_t holder = 0;
-    if (portLockTake(path, &holder) != 0) {
+    if (portLockTake(path, &holder) != kViscaOk) {
         errno = EBUSY;
-        return 255;
+        return kViscaFailed;
     }
     const int descriptor = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
@@ -202,7 +203,7 @@ uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
         }
         portLockRelease(path);
         errno = error;
-        return 255;
+        return kViscaFailed;
     }
     // TIOCEXCL never stops root and leaves a window between open and ioctl; the lock closes both.
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -213,7 +214,7 @@ uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
             close(descriptor);
             portLockRelease(path);
             errno = EWOULDBLOCK;
-            return 255;
+            return kViscaFailed;
         }
         return failOpen(descriptor, path, "lock");
     }
@@ -229,7 +230,7 @@ uint32_t openPort(ViscaLink* link, const char* path, bool reportRefusal) {
     tcflush(descriptor, TCIOFLUSH);
     link->handle = portHandleOf(descriptor);
     link->interfaceAddress = 0;
-    return 0;
+    return kViscaOk;
 }
 
 }  // namespace
@@ -248,7 +249,7 @@ uint32_t portOpenQuiet(ViscaLink* link, const char* path) {
 
 uint32_t portClose(ViscaLink* link) {
     if (link->handle == 0) {
-        return 255;
+        return kViscaFailed;
     }
     const int descriptor = descriptorOf(link->handle);
     link->handle = 0;
@@ -259,14 +260,14 @@ uint32_t portClose(ViscaLink* link) {
     // A pseudo-terminal outlives its slave's last close and would keep refusing non-root openers.
     ioctl(descriptor, TIOCNXCL);
     close(descriptor);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t portDropInput(ViscaPortHandle handle) {
     if (handle == 0) {
-        return 255;
+        return kViscaFailed;
     }
-    return tcflush(descriptorOf(handle), TCIFLUSH) == 0 ? 0 : 255;
+    return tcflush(descriptorOf(handle), TCIFLUSH) == 0 ? kViscaOk : kViscaFailed;
 }
 
 uint32_t portRead(ViscaPortHandle handle, uint8_t* byte) {
@@ -275,7 +276,7 @@ uint32_t portRead(ViscaPortHandle handle, uint8_t* byte) {
 
 uint32_t portReadWithin(ViscaPortHandle handle, uint8_t* byte, uint32_t timeoutMs) {
     if (handle == 0) {
-        return 255;
+        return kViscaFailed;
     }
     const int descriptor = descriptorOf(handle);
     const uint64_t deadline = clockMicroseconds() + uint64_t(timeoutMs) * 1000;
@@ -285,17 +286,17 @@ uint32_t portReadWithin(ViscaPortHandle handle, uint8_t* byte, uint32_t timeoutM
     for (;;) {
         const ssize_t count = read(descriptor, byte, 1);
         if (count == 1) {
-            return 0;
+            return kViscaOk;
         }
         if (count == 0 && readable) {
             viscaLog(ViscaLogDebug, "serial device gone (end of file)");
-            return 255;
+            return kViscaFailed;
         }
         if (callFailed(count, "read")) {
-            return 255;
+            return kViscaFailed;
         }
         if (waitFor(descriptor, POLLIN, deadline, "read") != Wait::Ready) {
-            return 255;
+            return kViscaFailed;
         }
         readable = true;
     }
@@ -311,7 +312,7 @@ uint32_t portWriteWithin(ViscaPortHandle handle, const uint8_t* bytes, uint32_t 
                          uint32_t* written, uint64_t timeoutMs) {
     *written = 0;
     if (handle == 0) {
-        return 255;
+        return kViscaFailed;
     }
     const int descriptor = descriptorOf(handle);
     const uint64_t deadline = clockMicroseconds() + timeoutMs * 1000;
@@ -322,27 +323,27 @@ uint32_t portWriteWithin(ViscaPortHandle handle, const uint8_t* bytes, uint32_t 
             continue;
         }
         if (callFailed(count, "write")) {
-            return 255;
+            return kViscaFailed;
         }
         const Wait wait = waitFor(descriptor, POLLOUT, deadline, "write");
         if (wait == Wait::TimedOut) {
             // Reported as Windows reports a write that ran out of time: success, short count.
-            return 0;
+            return kViscaOk;
         }
         if (wait != Wait::Ready) {
-            return 255;
+            return kViscaFailed;
         }
     }
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t portClearError(ViscaPortHandle handle) {
     // Terminals latch no error (see applyLineSettings); only check that the port is still there.
     if (handle == 0) {
-        return 255;
+        return kViscaFailed;
     }
     termios settings;
-    return tcgetattr(descriptorOf(handle), &settings) == 0 ? 0 : 255;
+    return tcgetattr(descriptorOf(handle), &settings) == 0 ? kViscaOk : kViscaFailed;
 }
 
 void microSleep(uint32_t microseconds) {

@@ -1,6 +1,7 @@
 #include "visca/viscainquiries.h"
 
 #include "visca/viscamessage.h"
+#include "visca/viscaresult.h"
 
 uint32_t inqEptzMode(ViscaLink* link, const ViscaCamera* camera, int32_t* onOff) {
     return inquireByte(link, camera, {0x09, 0x7E, 0x06, 0x00}, onOff);
@@ -8,13 +9,13 @@ uint32_t inqEptzMode(ViscaLink* link, const ViscaCamera* camera, int32_t* onOff)
 
 uint32_t inqEptzPosition(ViscaLink* link, const ViscaCamera* camera, int32_t* pan, int32_t* tilt) {
     // y0 50 ss xx pppp tttt FF: ss non-zero marks a pan left of centre; xx is not used.
-    if (inquire(link, camera, {0x09, 0x7E, 0x06, 0x20}, 10) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x7E, 0x06, 0x20}, 10) != kViscaOk) {
+        return kViscaFailed;
     }
     const int32_t word = replyNibbles(link, 4, 4);
     *pan = replyByte(link, 2) != 0 ? word - 65536 : word;
     *tilt = replyNibbles(link, 8, 4);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqDZoomMode(ViscaLink* link, const ViscaCamera* camera, int32_t* mode) {
@@ -42,11 +43,11 @@ uint32_t inqFocusMode(ViscaLink* link, const ViscaCamera* camera, int32_t* mode)
 }
 
 uint32_t inqRegister(ViscaLink* link, const ViscaCamera* camera, uint32_t reg, int32_t* value) {
-    if (inquire(link, camera, {0x09, 0x04, 0x24, static_cast<uint8_t>(reg)}, 2) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x04, 0x24, static_cast<uint8_t>(reg)}, 2) != kViscaOk) {
+        return kViscaFailed;
     }
     *value = replyR2(link);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqShutterPosition(ViscaLink* link, const ViscaCamera* camera, int32_t* position) {
@@ -66,12 +67,12 @@ uint32_t inqNrLevel(ViscaLink* link, const ViscaCamera* camera, int32_t* level) 
 }
 
 uint32_t inqNr2d3d(ViscaLink* link, const ViscaCamera* camera, int32_t* type, int32_t* amount) {
-    if (inquire(link, camera, {0x09, 0x05, 0x53}, 2) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x05, 0x53}, 2) != kViscaOk) {
+        return kViscaFailed;
     }
     *type = replyByte(link, 2);
     *amount = replyByte(link, 3);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqBacklight(ViscaLink* link, const ViscaCamera* camera, int32_t* onOff) {
@@ -123,12 +124,12 @@ namespace {
 // x and y each as p p: i[2] * 16 + low(i[3]), i[4] * 16 + low(i[5]).
 uint32_t inquirePosition(ViscaLink* link, const ViscaCamera* camera,
                          std::initializer_list<uint8_t> message, int32_t* x, int32_t* y) {
-    if (inquire(link, camera, message, 4) != 0) {
-        return 255;
+    if (inquire(link, camera, message, 4) != kViscaOk) {
+        return kViscaFailed;
     }
     *x = replyP2(link, 2);
     *y = replyP2(link, 4);
-    return 0;
+    return kViscaOk;
 }
 
 }  // namespace
@@ -155,12 +156,12 @@ uint32_t inqBGainPosition(ViscaLink* link, const ViscaCamera* camera, int32_t* g
 
 uint32_t inqTemperature(ViscaLink* link, const ViscaCamera* camera, int32_t* temperature) {
     // y0 50 00 00 0p 0q FF
-    if (inquire(link, camera, {0x09, 0x04, 0x68}, 4) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x04, 0x68}, 4) != kViscaOk) {
+        return kViscaFailed;
     }
     // Below 0 degrees the byte is the two's complement of the temperature.
     *temperature = int8_t(uint8_t(replyP2(link, 4)));
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqGammaMode(ViscaLink* link, const ViscaCamera* camera, int32_t* mode) {
@@ -168,21 +169,21 @@ uint32_t inqGammaMode(ViscaLink* link, const ViscaCamera* camera, int32_t* mode)
 }
 
 uint32_t inqGammaPattern(ViscaLink* link, const ViscaCamera* camera, int32_t* pattern) {
-    if (inquire(link, camera, {0x09, 0x05, 0x5B}, 3) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x05, 0x5B}, 3) != kViscaOk) {
+        return kViscaFailed;
     }
     *pattern = replyNibbles(link, 2, 3);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqGammaOffset(ViscaLink* link, const ViscaCamera* camera, int32_t* offset) {
     // y0 50 00 00 00 0s 0p 0q FF: sign flag, then the magnitude.
-    if (inquire(link, camera, {0x09, 0x04, 0x1E}, 6) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x04, 0x1E}, 6) != kViscaOk) {
+        return kViscaFailed;
     }
     const int32_t magnitude = replyNibbles(link, 6, 2);
     *offset = (replyByte(link, 5) & 0x0F) != 0 ? -magnitude : magnitude;
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqBrightPosition(ViscaLink* link, const ViscaCamera* camera, int32_t* level) {
@@ -190,11 +191,11 @@ uint32_t inqBrightPosition(ViscaLink* link, const ViscaCamera* camera, int32_t* 
 }
 
 uint32_t inqUserRegister(ViscaLink* link, const ViscaCamera* camera, uint32_t reg, int32_t* value) {
-    if (inquire(link, camera, {0x09, 0x04, 0x23, static_cast<uint8_t>(reg)}, 4) != 0) {
-        return 255;
+    if (inquire(link, camera, {0x09, 0x04, 0x23, static_cast<uint8_t>(reg)}, 4) != kViscaOk) {
+        return kViscaFailed;
     }
     *value = replyNibbles(link, 2, 4);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inqExpCompMode(ViscaLink* link, const ViscaCamera* camera, int32_t* onOff) {

@@ -1,6 +1,7 @@
 #include "visca/viscamessage.h"
 
 #include "visca/viscalog.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ uint32_t sendQuad(ViscaLink* link, const ViscaCamera* camera, std::initializer_l
 uint32_t inquire(ViscaLink* link, const ViscaCamera* camera, std::initializer_list<uint8_t> message,
                  int32_t dataBytes) {
     ViscaPacket packet = messageStart(message);
-    if (commandExchange(link, camera, &packet) != 0) {
-        return 255;
+    if (commandExchange(link, camera, &packet) != kViscaOk) {
+        return kViscaFailed;
     }
     if (link->replyType != ViscaReplyCompletion) {
         viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X refused, reply type 0x%02X",
@@ -79,15 +80,15 @@ uint32_t inquire(ViscaLink* link, const ViscaCamera* camera, std::initializer_li
         if (link->replyType != ViscaReplyError) {
             link->failure = ViscaFailureBadReply;
         }
-        return 255;
+        return kViscaFailed;
     }
     if (link->inputLength < dataBytes + kReplyFraming) {
         viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X answered with %d bytes", packet.bytes[2],
                  packet.bytes[3], static_cast<int>(link->inputLength));
         link->failure = ViscaFailureBadReply;
-        return 255;
+        return kViscaFailed;
     }
-    return 0;
+    return kViscaOk;
 }
 
 int32_t replyByte(const ViscaLink* link, int32_t index) {
@@ -117,18 +118,18 @@ int32_t replyP2(const ViscaLink* link, int32_t index) {
 
 uint32_t inquireByte(ViscaLink* link, const ViscaCamera* camera,
                      std::initializer_list<uint8_t> message, int32_t* value) {
-    if (inquire(link, camera, message, 1) != 0) {
-        return 255;
+    if (inquire(link, camera, message, 1) != kViscaOk) {
+        return kViscaFailed;
     }
     *value = replyByte(link, 2);
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t inquireN4(ViscaLink* link, const ViscaCamera* camera,
                    std::initializer_list<uint8_t> message, int32_t* value) {
-    if (inquire(link, camera, message, 4) != 0) {
-        return 255;
+    if (inquire(link, camera, message, 4) != kViscaOk) {
+        return kViscaFailed;
     }
     *value = replyN4(link);
-    return 0;
+    return kViscaOk;
 }

@@ -1,6 +1,7 @@
 #include "visca/viscapacket.h"
 
 #include "visca/viscalog.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool endsExchange(int32_t type) {
 
 uint32_t fail(ViscaLink* link, ViscaFailure failure) {
     link->failure = failure;
-    return 255;
+    return kViscaFailed;
 }
 
 // Every exchange starts with a send: stale input goes, and so does the last exchange's outcome
@@ -35,12 +36,12 @@ void exchangeStart(ViscaLink* link) {
 // Reads packets until one that is not an acknowledge; its type is left in replyType.
 uint32_t readPastAcknowledges(ViscaLink* link) {
     do {
-        if (packetRead(link) != 0) {
-            return 255;
+        if (packetRead(link) != kViscaOk) {
+            return kViscaFailed;
         }
         link->replyType = typeOfInput(link);
     } while (link->replyType == ViscaReplyAcknowledge);
-    return 0;
+    return kViscaOk;
 }
 
 }  // namespace
@@ -90,11 +91,11 @@ uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* pac
         if (attempt > 0) {
             portClearError(link->handle);
         }
-        if (portWrite(link->handle, packet->bytes, packet->length, &written) == 0) {
+        if (portWrite(link->handle, packet->bytes, packet->length, &written) == kViscaOk) {
             break;
         }
     }
-    return written >= packet->length ? 0 : fail(link, ViscaFailureNotSent);
+    return written >= packet->length ? kViscaOk : fail(link, ViscaFailureNotSent);
 }
 
 uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
@@ -103,10 +104,10 @@ uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
         return fail(link, ViscaFailureNotSent);
     }
     uint32_t written = 0;
-    if (portWrite(link->handle, packet->bytes, packet->length, &written) != 0) {
+    if (portWrite(link->handle, packet->bytes, packet->length, &written) != kViscaOk) {
         return fail(link, ViscaFailureNotSent);
     }
-    return written >= packet->length ? 0 : fail(link, ViscaFailureNotSent);
+    return written >= packet->length ? kViscaOk : fail(link, ViscaFailureNotSent);
 }
 
 uint32_t packetRead(ViscaLink* link) {
@@ -119,12 +120,12 @@ uint32_t packetReadWithin(ViscaLink* link, uint32_t byteTimeoutMs) {
         const uint32_t read = byteTimeoutMs == 0
                                   ? portRead(link->handle, byte)
                                   : portReadWithin(link->handle, byte, byteTimeoutMs);
-        if (read != 0) {
+        if (read != kViscaOk) {
             return fail(link, ViscaFailureNoAnswer);
         }
         if (link->input[position] == kTerminator) {
             link->inputLength = position + 1;
-            return 0;
+            return kViscaOk;
         }
     }
     viscaLog(ViscaLogDebug, "visca: reply longer than %d bytes", static_cast<int>(kInputSize));
@@ -132,8 +133,8 @@ uint32_t packetReadWithin(ViscaLink* link, uint32_t byteTimeoutMs) {
 }
 
 uint32_t replyWait(ViscaLink* link) {
-    if (readPastAcknowledges(link) != 0) {
-        return 255;
+    if (readPastAcknowledges(link) != kViscaOk) {
+        return kViscaFailed;
     }
     if (!endsExchange(link->replyType)) {
         viscaLog(ViscaLogDebug, "visca: unexpected reply type 0x%02X",
@@ -144,12 +145,12 @@ uint32_t replyWait(ViscaLink* link) {
         link->failure = ViscaFailureErrorReply;
         link->errorCode = link->inputLength >= 4 ? link->input[2] : 0;
     }
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet) {
-    if (packetSend(link, camera, packet) != 0) {
-        return 255;
+    if (packetSend(link, camera, packet) != kViscaOk) {
+        return kViscaFailed;
     }
     return replyWait(link);
 }
@@ -161,11 +162,11 @@ uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {
     ViscaPacket packet{{0, 0x30, 0x01}, 3};
     const uint32_t sent = packetSend(link, &everyone, &packet);
     link->broadcast = broadcast;
-    if (sent != 0) {
-        return 255;
+    if (sent != kViscaOk) {
+        return kViscaFailed;
     }
-    if (replyWait(link) != 0) {
-        return 255;
+    if (replyWait(link) != kViscaOk) {
+        return kViscaFailed;
     }
     if (link->inputLength % 4 != 0) {
         return fail(link, ViscaFailureBadReply);
@@ -173,7 +174,7 @@ uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {
     // In the reply 88 30 0n FF, n is the next free address.
     const int32_t count = link->input[link->inputLength - 2] - 1;
     *cameraCount = count;
-    return count >= 1 && count <= 7 ? 0 : fail(link, ViscaFailureBadReply);
+    return count >= 1 && count <= 7 ? kViscaOk : fail(link, ViscaFailureBadReply);
 }
 
 uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera) {
@@ -184,11 +185,11 @@ uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera) {
 uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
     ViscaPacket packet{
         {static_cast<uint8_t>(0x80 | camera->address), 0x09, 0x00, 0x02, kTerminator}, 5};
-    if (packetWrite(link, &packet) != 0) {
-        return 255;
+    if (packetWrite(link, &packet) != kViscaOk) {
+        return kViscaFailed;
     }
-    if (replyWait(link) != 0) {
-        return 255;
+    if (replyWait(link) != kViscaOk) {
+        return kViscaFailed;
     }
     if (link->inputLength != 10) {
         return fail(link, ViscaFailureBadReply);
@@ -198,15 +199,16 @@ uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
     camera->model = in[4] * 256u + in[5];
     camera->romVersion = in[6] * 256u + in[7];
     camera->sockets = in[8];
-    return 0;
+    return kViscaOk;
 }
 
 uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t byteTimeoutMs) {
     // The power inquiry: short both ways, and every camera answers it, on or in standby.
     ViscaPacket packet{
         {static_cast<uint8_t>(0x80 | camera->address), 0x09, 0x04, 0x00, kTerminator}, 5};
-    if (packetWrite(link, &packet) != 0 || packetReadWithin(link, byteTimeoutMs) != 0) {
-        return 255;
+    if (packetWrite(link, &packet) != kViscaOk ||
+        packetReadWithin(link, byteTimeoutMs) != kViscaOk) {
+        return kViscaFailed;
     }
     // An error reply is an answer too: the camera is there.
     link->replyType = typeOfInput(link);
@@ -216,24 +218,24 @@ uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t byteTime
 }
 
 bool linkStart(ViscaLink* link, ViscaCamera* camera, const char* path) {
-    if (portOpen(link, path) != 0) {
+    if (portOpen(link, path) != kViscaOk) {
         viscaLog(ViscaLogDebug, "visca-cli: unable to open serial device %s", path);
         return false;
     }
     link->broadcast = 0;
     int32_t cameraCount = 0;
-    if (addressSet(link, &cameraCount) != 0 && addressSet(link, &cameraCount) != 0) {
+    if (addressSet(link, &cameraCount) != kViscaOk && addressSet(link, &cameraCount) != kViscaOk) {
         viscaLog(ViscaLogDebug, "visca-cli: unable to set address");
         portClose(link);
         return false;
     }
     camera->address = 1;
-    if (interfaceClear(link, camera) != 0) {
+    if (interfaceClear(link, camera) != kViscaOk) {
         viscaLog(ViscaLogDebug, "visca-cli: unable to clear interface");
         portClose(link);
         return false;
     }
-    if (cameraInfoGet(link, camera) != 0) {
+    if (cameraInfoGet(link, camera) != kViscaOk) {
         viscaLog(ViscaLogDebug, "visca-cli: unable to get camera infos");
         portClose(link);
         return false;

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 namespace {
-constexpr int arrowCount = 8;
+// One arrow a side per drive speed.
+constexpr int arrowCount = zoomdrive::speedMax + 1;
 constexpr int arrowPitch = 13;
 constexpr int arrowGap = 11;
 constexpr int arrowTop = 5;
@@ -16,7 +17,7 @@ constexpr uint32_t holdMilliseconds = 250;
 
 JogController::JogController(QWidget* parent)
     : QWidget(parent),
-      m_pressClock(0),
+      m_pressClock(KEZTimer::milliseconds),
       m_centreOff(QStringLiteral(":/media/zoom_arrow_icon_off.png")),
       m_centreOn(QStringLiteral(":/media/zoom_arrow_icon_on.png")),
       m_leftOff(QStringLiteral(":/media/zoom_arrow_left_off.png")),
@@ -57,15 +58,15 @@ int JogController::leftArrowLeft(int i) const {
 QPair<int, int> JogController::hitTest(int x) const {
     const int b = x - width() / 2;
     if (std::abs(b) < m_centreOff.width() / 2) {
-        return {0, 0};
+        return {0, zoomdrive::none};
     }
     const int arrowW = m_leftOff.width();
     for (int k = 0; k < arrowCount - 1; ++k) {
         if (b >= 0 ? x < rightArrowLeft(k) + arrowW : x > leftArrowLeft(k)) {
-            return {k, b >= 0 ? 2 : 1};
+            return {k, b >= 0 ? zoomdrive::tele : zoomdrive::wide};
         }
     }
-    return {arrowCount - 1, b >= 0 ? 2 : 1};
+    return {arrowCount - 1, b >= 0 ? zoomdrive::tele : zoomdrive::wide};
 }
 
 void JogController::hitApply(int x) {
@@ -122,8 +123,8 @@ void JogController::pressLost() {
     // When the button came up is not known, so the press counts as a hold: a drive that nobody
     // holds any more stops.
     m_jogSpeed = 0;
-    m_jogState = 0;
-    emit jogStateChanged(0, 0);
+    m_jogState = zoomdrive::none;
+    emit jogStateChanged(0, zoomdrive::none);
     update();
 }
 
@@ -135,8 +136,8 @@ void JogController::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     if (m_pressClock.elapsed() >= holdMilliseconds) {
         m_jogSpeed = 0;
-        m_jogState = 0;
-        emit jogStateChanged(0, 0);
+        m_jogState = zoomdrive::none;
+        emit jogStateChanged(0, zoomdrive::none);
         update();
         QWidget::mouseReleaseEvent(event);
         return;
@@ -147,12 +148,12 @@ void JogController::mouseReleaseEvent(QMouseEvent* event) {
 void JogController::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap((width() - m_centreOff.width()) / 2, 0,
-                       m_jogState != 0 ? m_centreOn : m_centreOff);
+                       m_jogState != zoomdrive::none ? m_centreOn : m_centreOff);
     for (int i = 0; i < arrowCount; ++i) {
         const bool lit = i <= m_jogSpeed;
         painter.drawPixmap(rightArrowLeft(i), arrowTop,
-                           m_jogState == 2 && lit ? m_rightOn : m_rightOff);
+                           m_jogState == zoomdrive::tele && lit ? m_rightOn : m_rightOff);
         painter.drawPixmap(leftArrowLeft(i), arrowTop,
-                           m_jogState == 1 && lit ? m_leftOn : m_leftOff);
+                           m_jogState == zoomdrive::wide && lit ? m_leftOn : m_leftOff);
     }
 }

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "devices/zoomdrive.h"
 #include "style/clock.h"
 
 // The auto-zoom jog strip: arrows either side of a centre icon pick a zoom direction and speed. A
@@ -41,7 +42,7 @@ private:
     int leftArrowLeft(int i) const;
 
     int m_jogSpeed = 0;
-    int m_jogState = 0;
+    int m_jogState = zoomdrive::none;
     // A left press seen, its release not yet.
     bool m_pressed = false;
     KEZTimer m_pressClock;

@@ -14,7 +14,7 @@ namespace {
 constexpr int opticalZoomEnd = 16384;
 constexpr int apertureFullyOpen = 13;
 
-// Range ends of kinds 0 to 7.
+// Range ends, indexed by kind.
 constexpr std::array<int, 8> kindRangeEnd = {16384, 22976, 31424, 13, 28, 11, 57344, 5};
 
 const QString plainSheet = QStringLiteral(
@@ -80,13 +80,13 @@ const QString miniSheet = QStringLiteral(
 
 QString kindSheet(int kind) {
     switch (kind) {
-        case 1:
+        case sliderkind::zoomSuper:
             return imageSheet(QStringLiteral("zoomsuper"));
-        case 2:
+        case sliderkind::zoomDigital:
             return imageSheet(QStringLiteral("zoomdig"));
-        case 4:
+        case sliderkind::apertureBright:
             return imageSheet(QStringLiteral("apertdig"));
-        case 7:
+        case sliderkind::small:
             return miniSheet;
         default:
             return plainSheet;
@@ -98,10 +98,11 @@ QColor handleTextColor(int kind, int value, bool enabled) {
     if (!enabled) {
         return QColor(19, 19, 19);
     }
-    if (kind == 1 && value > opticalZoomEnd) {
+    if (kind == sliderkind::zoomSuper && value > opticalZoomEnd) {
         return QColor(255, 205, 1);
     }
-    if ((kind == 2 && value > opticalZoomEnd) || (kind == 4 && value > apertureFullyOpen)) {
+    if ((kind == sliderkind::zoomDigital && value > opticalZoomEnd) ||
+        (kind == sliderkind::apertureBright && value > apertureFullyOpen)) {
         return QColor(240, 151, 1);
     }
     return Qt::white;

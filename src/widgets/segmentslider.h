@@ -3,6 +3,8 @@
 #include <QSlider>
 #include <QStyle>
 
+#include "widgets/sliderkind.h"
+
 // The horizontal slider of the control panes: a kind sets range and look at once, a left click on
 // the groove jumps the handle there, and the handle carries the value's display text.
 class SegmentSlider : public QSlider {
@@ -11,8 +13,8 @@ class SegmentSlider : public QSlider {
 public:
     SegmentSlider(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    // Kinds 0 to 7 set the range 0..end of the kind (clamping the value) and the kind's look; any
-    // other kind only the plain look. Setting the current kind again does nothing.
+    // A kind of sliderkind.h sets the range 0..end of the kind (clamping the value) and the kind's
+    // look; any other kind only the plain look. Setting the current kind again does nothing.
     void sliderKindSet(int kind);
     int sliderKind() const { return m_sliderKind; }
 

@@ -30,7 +30,7 @@ const ZoomCurve& zoomCurve(int kind) {
         makeCurve(0.000218809, {{{0, 1.0}, {5656, 2.0}, {16384, 12.0}, {31424, 144.0}}});
     static const ZoomCurve second =
         makeCurve(0.0001758597, {{{0, 1.0}, {5656, 2.0}, {16384, 12.0}, {22976, 20.0}}});
-    return kind == 1 ? second : first;
+    return kind == sliderkind::zoomSuper ? second : first;
 }
 
 // F-numbers of aperture positions 1 to 13; position 0 is the closed iris.
@@ -98,19 +98,19 @@ double zoomMagnification(int position, int kind) {
 
 QString valueText(int value, int kind) {
     switch (kind) {
-        case 0:
-        case 1:
-        case 2:
+        case sliderkind::zoomOptical:
+        case sliderkind::zoomSuper:
+        case sliderkind::zoomDigital:
             return zoomText(value, kind);
-        case 3:
+        case sliderkind::aperture:
             return apertureText(value);
-        case 4:
+        case sliderkind::apertureBright:
             return brightText(value);
-        case 5:
+        case sliderkind::gain:
             return gainText(value);
-        case 6:
+        case sliderkind::focus:
             return focusText(value);
-        case 7:
+        case sliderkind::small:
             return QString();
         default:
             return QString::number(value);

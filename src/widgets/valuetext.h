@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// Zoom factor of a zoom position; kind 1 (super zoom) follows its own curve, every other kind the
+#include "widgets/sliderkind.h"
+
+// Zoom factor of a zoom position; the super zoom kind follows its own curve, every other kind the
 // optical-plus-digital one.
 double zoomMagnification(int position, int kind);
 

@@ -17,6 +17,7 @@ private slots:
     void presetTable_data();
     void presetTable();
     void presetNameNotHandled();
+    void valueCounts();
     void setsOnWire_data();
     void setsOnWire();
     void getsDecode_data();
@@ -83,6 +84,17 @@ void TestCameraMessages::presetNameNotHandled() {
         QStringList({"viscaPresetName msg not handled=15", "viscaPresetName msg not handled=34",
                      "viscaPresetName msg not handled=36", "viscaPresetName msg not handled=-1",
                      "viscaPresetName msg not handled=55"}));
+}
+
+void TestCameraMessages::valueCounts() {
+    // Each message's count follows from the form of its command, or of its inquiry when it is
+    // only read.
+    const QList<int> two = {1, 21, 38, 40};
+    const QList<int> none = {12, 13, 15, 29, 34, 41, 42};
+    for (int id = -4; id <= 56; ++id) {
+        const int expected = id < 0 || id > 54 || none.contains(id) ? 0 : two.contains(id) ? 2 : 1;
+        QVERIFY2(viscaValueCount(id) == expected, qPrintable(QString::number(id)));
+    }
 }
 
 void TestCameraMessages::setsOnWire_data() {

@@ -14,6 +14,7 @@ const char* const cliUsage =
     "(default)\n"
     "  --deep-scan   find cameras by asking every serial port\n"
     "  --slot N      with a scan, the camera of slot N (1..8) instead of the first one\n"
+    "  --name TEXT   with presets store, the preset's name\n"
     "  --json        output for programs\n"
     "  --verbose     log the camera traffic's diagnostics on standard error\n"
     "  -h, --help    this text\n"

@@ -1,0 +1,143 @@
+#include "presets/presetdialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "presets/presetcamera.h"
+#include "presets/presetlog.h"
+#include "presets/presetstore.h"
+
+namespace {
+
+const QString exportDirKey = QStringLiteral("prefs/last_export_dir");
+const QString exportFileKey = QStringLiteral("prefs/last_export_file");
+// The files are JSON; the extension stays so that files already saved still match.
+const QString fileFilter = QStringLiteral("Preset files (*.vell)");
+const QString proposedName = QStringLiteral("presets.vell");
+const QString importTitle = QStringLiteral("Import Presets");
+const QString exportTitle = QStringLiteral("Export Presets");
+
+// The file the dialogs offer: the last one used, or "presets.vell", in presetFileFolder().
+QString proposedPath() {
+    const QString last = QSettings().value(exportFileKey).toString();
+    const QString name = last.isEmpty() ? proposedName : QFileInfo(last).fileName();
+    return QDir(presetFileFolder()).filePath(name);
+}
+
+}  // namespace
+
+bool presetNameAsk(QWidget* parent, int type, int index, bool isNew) {
+    QString name =
+        QSettings().value(presetKey(type, index, QStringLiteral("preset_name"))).toString();
+    if (name.isEmpty() || isNew) {
+        name = QStringLiteral("untitled");
+    }
+    const QString typeName = presetTypeName(type);
+    bool accepted = false;
+    name = QInputDialog::getText(
+        parent, QStringLiteral("Name Preset %1-%2").arg(typeName).arg(index + 1) + QString(35, ' '),
+        QStringLiteral("Set preset name for %1-%2").arg(typeName).arg(index + 1) + QString(27, ' '),
+        QLineEdit::Normal, name, &accepted);
+    if (!accepted) {
+        return false;
+    }
+    presetNameStore(type, index, name);
+    return true;
+}
+
+void presetRenameRefused(QWidget* parent) {
+    QMessageBox::information(parent, QApplication::applicationName(),
+                             QStringLiteral("You cannot rename an empty preset.\n\nUse the "
+                                            "\"Set\" menu item to setup the Preset state "
+                                            "before renaming it."));
+}
+
+QString presetFileFolder() {
+    const QString dir = QSettings().value(exportDirKey).toString();
+    if (dir.isEmpty()) {
+        return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    }
+    return QDir(dir).absolutePath();
+}
+
+QString presetFileAsk(QWidget* parent, bool open) {
+    const QString last = proposedPath();
+    const QString path = open ? QFileDialog::getOpenFileName(
+                                    parent, QStringLiteral("Open Preset File"),
+                                    QFileInfo::exists(last) ? last : presetFileFolder(), fileFilter)
+                              : QFileDialog::getSaveFileName(
+                                    parent, QStringLiteral("Save Preset File"), last, fileFilter);
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        QSettings settings;
+        settings.setValue(exportFileKey, info.absoluteFilePath());
+        settings.setValue(exportDirKey, info.absolutePath());
+    }
+    return path;
+}
+
+bool presetFileImportTold(QWidget* parent, const QString& path) {
+    QString problem;
+    if (!presetFileImport(path, &problem)) {
+        qCWarning(lcPresets).noquote() << problem;
+        QMessageBox::warning(parent, importTitle,
+                             QStringLiteral("The presets were not imported from %1; the stored "
+                                            "presets are unchanged.\n\n%2")
+                                 .arg(QDir::toNativeSeparators(path), problem));
+        return false;
+    }
+    QSettings().sync();
+    QMessageBox::information(parent, importTitle,
+                             QStringLiteral("Imported %1 from %2.")
+                                 .arg(presetStoredText(), QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool presetFileExportTold(QWidget* parent, const QString& path) {
+    QString problem;
+    if (!presetFileExport(path, &problem)) {
+        qCWarning(lcPresets).noquote() << problem;
+        // Only a file that is there can be said to be kept.
+        const QString kept = QFileInfo::exists(path)
+                                 ? QStringLiteral("; a file already there is unchanged")
+                                 : QString();
+        QMessageBox::warning(parent, exportTitle,
+                             QStringLiteral("The presets were not saved to %1%2.\n\n%3")
+                                 .arg(QDir::toNativeSeparators(path), kept, problem));
+        return false;
+    }
+    QMessageBox::information(parent, exportTitle,
+                             QStringLiteral("Exported %1 to %2.")
+                                 .arg(presetStoredText(), QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool presetClearAllAsk(QWidget* parent) {
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Clear Preference File"));
+    box.setText(
+        QStringLiteral("Are you sure you wish to delete all ePTZ and Global preferences "
+                       "saved in your local Preference file?\n"));
+    box.setInformativeText(QStringLiteral("This erases all 16 ePTZ and Global preferences.\n"));
+    box.setIcon(QMessageBox::Warning);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.exec();
+    if (box.clickedButton() != ok) {
+        return false;
+    }
+    for (int i = 0; i < presetCount; ++i) {
+        presetAvailableSet(Eptz, i, false);
+        presetAvailableSet(Global, i, false);
+    }
+    QSettings().sync();
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "presets/presetlog.h"
+
+Q_LOGGING_CATEGORY(lcPresets, "vell.presets")
