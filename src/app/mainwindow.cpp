@@ -51,9 +51,14 @@ MainWindow::MainWindow() : QDialog(nullptr) {
 
     connect(updateTimer, &QTimer::timeout, this, &MainWindow::slot_updateTimer);
     updateTimer->start(100);
+
+    remoteControl = new RemoteControl(this);
+    remoteApply();
 }
 
 MainWindow::~MainWindow() {
+    // Requests still on their way find no server to answer them and no window to act on.
+    remoteControl->stop();
     deviceSet->currentDevice()->devicePrefsSave();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->prefsWrite();
@@ -167,18 +172,6 @@ void MainWindow::selectPane(int index) {
     QSettings().setValue(QStringLiteral("prefs/selected_pane"), index);
 }
 
-void MainWindow::slot_selectPaneCamera() {
-    selectPane(0);
-}
-
-void MainWindow::slot_selectPaneEptz() {
-    selectPane(1);
-}
-
-void MainWindow::slot_selectPaneSettings() {
-    selectPane(2);
-}
-
 void MainWindow::slot_selectCamera(bool on) {
     if (!on) {
         return;
@@ -212,8 +205,14 @@ void MainWindow::updateSlotButtons() {
 }
 
 MainWindow::CameraCondition MainWindow::cameraCondition() const {
-    DeviceInterface* device = deviceSet->currentDevice();
-    if (rescanActive || deviceSet->installPending() || !device->isOpen()) {
+    if (rescanActive || deviceSet->installPending()) {
+        return CameraCondition::Missing;
+    }
+    return deviceCondition(deviceSet->currentDevice());
+}
+
+MainWindow::CameraCondition MainWindow::deviceCondition(DeviceInterface* device) {
+    if (!device || !device->isOpen()) {
         return CameraCondition::Missing;
     }
     if (!device->isAnswering()) {
@@ -254,11 +253,6 @@ void MainWindow::showConnectedUi(bool connected) {
     heroLabel->setVisible(!connected);
     connectLabel->setVisible(!connected);
     controlsEnable(cameraCondition());
-}
-
-void MainWindow::restartPnpTimer() {
-    pnpTimer->stop();
-    pnpTimer->start(500);
 }
 
 void MainWindow::done(int result) {

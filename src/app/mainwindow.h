@@ -5,12 +5,15 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/cameraquestion.h"
 #include "devices/deviceset.h"
 #include "panes/panebase.h"
+#include "presets/presetcamera.h"
 #include "presets/presetgroup.h"
 #include "presets/presetstore.h"
+#include "remote/remotecontrol.h"
 
 class ControlBase;
 class DeviceInterface;
@@ -22,7 +25,7 @@ class QLabel;
 class QMessageBox;
 class QPushButton;
 class QThread;
-class QTimer;
+class RemoteWindowTarget;
 class ScanProgressDialog;
 class UsbNotifier;
 
@@ -48,7 +51,7 @@ public:
     void selectPane(int index);
     void updateSlotButtons();
     void showConnectedUi(bool connected);
-    void restartPnpTimer();
+    void restartPnpTimer() { pnpTimer->start(500); }
 
     void uiSync(bool useCache);
     void rescan();
@@ -82,7 +85,10 @@ public:
     // could be read.
     bool globalPresetStore(int index) { return presetGroup->globalPresetStore(index); }
     bool globalPresetRecall(int index) { return presetGroup->globalPresetRecall(index); }
-    void globalPresetReplay(int index);
+    void globalPresetReplay(int index) {
+        presetGlobalReplay(deviceSet->currentDevice(), index);
+        uiSync(true);
+    }
     bool eptzPresetStore(int index) { return presetGroup->eptzPresetStore(index); }
     bool eptzPresetRecall(int index) { return presetGroup->eptzPresetRecall(index); }
     QString presetExportDir() const { return presetGroup->presetExportDir(); }
@@ -91,6 +97,12 @@ public:
     void presetClearAll() { presetGroup->presetClearAll(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Starts or stops the remote control as the settings say ("remote/enabled" and the rest),
+    // and says so in the warning line.
+    void remoteApply() { remoteShow(remoteControl->apply()); }
+    // Where the remote control listens, and its token when one is needed; empty while it is off.
+    QString remoteStatusText() const { return remoteControl->statusText(); }
 
     int selectedPane = 0;
     int presetType = 0;
@@ -121,18 +133,19 @@ public slots:
     void slot_presetFileWrite() { presetGroup->slot_presetFileWrite(); }
     void slot_postWarning(WarningType wtype);
     void slot_resync(ResyncType refreshType);
-    void slot_selectPaneCamera();
-    void slot_selectPaneEptz();
-    void slot_selectPaneSettings();
+    void slot_selectPaneCamera() { selectPane(0); }
+    void slot_selectPaneEptz() { selectPane(1); }
+    void slot_selectPaneSettings() { selectPane(2); }
     void slot_selectCamera(bool on);
     void slot_presetSelect() { presetGroup->slot_presetSelect(sender()); }
-    void slot_uiSyncTimer();
+    void slot_uiSyncTimer() { uiSync(false); }
     void slot_updateTimer();
     void slot_joystickS(double s, bool on, bool changed);
     void slot_joystickXY(double x, double y, bool on, bool changed);
     void slot_joystickZ(double z, bool on, bool changed);
     // Ends the program as closing the window does: geometry stored, then ports closed.
-    void slot_quit();
+    void slot_quit() { close(); }
+    void slot_remoteToggle() { remoteShow(remoteControl->toggle()); }
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;
@@ -141,9 +154,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class RemoteWindowTarget;
+
     // What the selected camera can do now; anything but ready disables the pane controls.
     enum class CameraCondition { Ready, Standby, Quiet, Missing };
     CameraCondition cameraCondition() const;
+    // The same for any slot's camera (null: none).
+    static CameraCondition deviceCondition(DeviceInterface* device);
     // Keys and controller buttons act on the camera only when it is ready, as the controls do.
     bool cameraReady() const { return cameraCondition() == CameraCondition::Ready; }
     // Enables what the selected camera's condition allows; the status line says the rest.
@@ -152,6 +169,7 @@ private:
     void statusLabelsBuild();
     void prefsRestore();
     void presetGroupBuild();
+    void remoteShow(const QString& status);
     // Questions before an action that changes a live camera; true only when the user goes ahead
     // and the camera asked about is still the selected one.
     bool cameraActionConfirmed(CameraQuestion question);
@@ -216,4 +234,6 @@ private:
     // The pane whose zoom the Z axis drove at its last signal; none while it drove aperture or
     // focus.
     PaneBase* zAxisZoomPane = nullptr;
+
+    RemoteControl* remoteControl = nullptr;
 };

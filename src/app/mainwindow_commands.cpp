@@ -48,6 +48,7 @@ enum MenuEntry {
     MenuFactoryDefault = 8,
     MenuAbout = 9,
     MenuQuit = 10,
+    MenuRemote = 11,
 };
 
 }  // namespace
@@ -207,6 +208,9 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addItem(QStringLiteral("KEZ Factory Default"), MenuFactoryDefault);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("About..."), MenuAbout);
+    menu.addItem(QStringLiteral("Remote Control"), MenuRemote)->setToolTip(remoteStatusText());
+    menu.setToolTipsVisible(true);
+    menu.setCheckedByData(MenuRemote, remoteControl->running());
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
@@ -255,6 +259,9 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             break;
         case MenuQuit:
             slot_quit();
+            break;
+        case MenuRemote:
+            slot_remoteToggle();
             break;
         default:
             break;

@@ -23,7 +23,3 @@ bool MainWindow::standbyConfirmed() {
     }
     return confirmed;
 }
-
-void MainWindow::slot_quit() {
-    close();
-}

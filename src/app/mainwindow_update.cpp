@@ -61,6 +61,15 @@ void MainWindow::statusLineUpdate() {
     }
 }
 
+void MainWindow::remoteShow(const QString& status) {
+    if (status.isEmpty()) {
+        return;
+    }
+    warningLabel->setText(status);
+    warningLabel->show();
+    warningClock.restart();
+}
+
 void MainWindow::slot_postWarning(WarningType wtype) {
     if (wtype == WarningFocusAutoZoom) {
         warningLabel->setText(
@@ -97,10 +106,6 @@ void MainWindow::slot_answeringChanged() {
     } else {
         statusLineUpdate();
     }
-}
-
-void MainWindow::slot_uiSyncTimer() {
-    uiSync(false);
 }
 
 void MainWindow::slot_power(bool on) {

@@ -194,6 +194,10 @@ int DeviceInterface::valueGet(int id, int& val1, bool fromCache) {
 
 int DeviceInterface::valueCached(int id, int& val1) const {
     int val2 = 0;
+    return valueCached(id, val1, val2);
+}
+
+int DeviceInterface::valueCached(int id, int& val1, int& val2) const {
     return m_cache.read(id, val1, val2) ? kViscaOk : kViscaFailed;
 }
 

@@ -37,6 +37,7 @@ public:
     int valueGet(int id, int& val1, bool fromCache);
     // The cached val1 without waiting for the device lock or the camera; 255 when not cached.
     int valueCached(int id, int& val1) const;
+    int valueCached(int id, int& val1, int& val2) const;
     void cacheInvalidate();
     void cacheRefresh();
 

@@ -25,8 +25,3 @@ void MainWindow::presetGroupBuild() {
     });
     connect(presetGroup, &PresetGroup::sig_eptzRecalled, paneEptz, &PaneEptz::eptzPositionShow);
 }
-
-void MainWindow::globalPresetReplay(int index) {
-    presetGlobalReplay(deviceSet->currentDevice(), index);
-    uiSync(true);
-}

@@ -1,0 +1,177 @@
+// The same zoom drive started from the window's key (L), from an HTTP request (a fresh connection
+// each, as a Stream Deck's button makes) and from a message on an open WebSocket, with the window
+// and a camera paced at 9600 baud. Lower is better: the time from the request to the first byte
+// of the drive on the wire, as a ratio of the remote's median to the key's (goal at most 1.10).
+#include <civetweb.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "app/mainwindow.h"
+#include "benchstats.h"
+#include "remotebench.h"
+#include "startuprig.h"
+
+namespace {
+
+constexpr int roundsDefault = 40;
+constexpr double byteMs = 10 * 1000.0 / 9600.0;
+// 81 01 04 07 20 FF: logged as its last byte arrives.
+constexpr double driveMs = 6 * byteMs;
+
+// The wall-clock time of the first byte of each tele drive at speed 0 in the camera's packet log,
+// from the given line on.
+std::vector<qint64> teleDrives(const QString& path, int* linesSeen) {
+    QFile file(path);
+    std::vector<qint64> drives;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return drives;
+    }
+    static const QRegularExpression drive(QStringLiteral("^(\\S+ \\S+) in 81 01 04 07 20 FF$"));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = *linesSeen; i < lines.size() - 1; ++i) {
+        const QRegularExpressionMatch match = drive.match(lines[i].simplified());
+        if (match.hasMatch()) {
+            const QDateTime at =
+                QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            drives.push_back(at.toMSecsSinceEpoch() - qint64(driveMs + 0.5));
+        }
+    }
+    *linesSeen = std::max(0, int(lines.size()) - 1);
+    return drives;
+}
+
+// Runs the event loop, which wakes for each request the server hands to the window.
+void run(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The drives that reach the log within two seconds, read every millisecond while the event loop
+// runs.
+std::vector<qint64> drivesAwait(const QString& path, int* linesSeen) {
+    std::vector<qint64> drives;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        drives = teleDrives(path, linesSeen);
+        if (!drives.empty()) {
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return drives;
+}
+
+const char teleBody[] = R"({"drive": "tele", "speed": 0})";
+
+// One HTTP request on a connection of its own, from a thread of its own: the window answers it.
+void httpTele(int port) {
+    char error[256] = {};
+    mg_connection* conn = mg_connect_client("127.0.0.1", port, 0, error, sizeof error);
+    if (!conn) {
+        std::fprintf(stderr, "no connection: %s\n", error);
+        return;
+    }
+    mg_printf(conn,
+              "POST /api/v1/cameras/1/zoom HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+              "application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s",
+              int(sizeof teleBody - 1), teleBody);
+    mg_get_response(conn, error, sizeof error, 10000);
+    mg_close_connection(conn);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("remote latency: lower is better\n");
+    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : roundsDefault;
+    StartupRig::environmentPrepare();
+    realtimeSchedulingRequest();
+    QApplication app(argc, argv);
+    StartupRig rig(1);
+    const int port = remoteWindowStart(rig);
+    if (port == 0) {
+        return 1;
+    }
+    char error[256] = {};
+    mg_connection* socket = mg_connect_websocket_client(
+        "127.0.0.1", port, 0, error, sizeof error, "/api/v1/events", nullptr,
+        [](mg_connection*, int, char*, size_t, void*) { return 1; }, nullptr, nullptr);
+    if (!socket) {
+        std::fprintf(stderr, "no event socket: %s\n", error);
+        return 1;
+    }
+    const QByteArray message = QByteArray(
+                                   "{\"method\": \"POST\", \"path\": "
+                                   "\"/api/v1/cameras/1/zoom\", \"body\": ") +
+                               teleBody + "}";
+    const auto key = [&rig](int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(rig.window(), &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        QApplication::sendEvent(rig.window(), &release);
+    };
+    std::thread httpClient;
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"window key L", [&] { key(Qt::Key_L); }},
+        {"HTTP request", [&] { httpClient = std::thread(httpTele, port); }},
+        {"WebSocket message",
+         [&] {
+             mg_websocket_client_write(socket, MG_WEBSOCKET_OPCODE_TEXT, message.constData(),
+                                       size_t(message.size()));
+         }},
+    };
+    run(3000);
+    int linesSeen = 0;
+    teleDrives(rig.cameraLog(0), &linesSeen);
+    std::vector<std::vector<double>> latency(ways.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t way = 0; way < ways.size(); ++way) {
+            const qint64 start = QDateTime::currentMSecsSinceEpoch();
+            ways[way].second();
+            const std::vector<qint64> drives = drivesAwait(rig.cameraLog(0), &linesSeen);
+            if (httpClient.joinable()) {
+                httpClient.join();
+            }
+            if (!drives.empty()) {
+                latency[way].push_back(double(drives.front() - start));
+            }
+            // Stopped by the key, outside the time, then left to settle.
+            key(Qt::Key_K);
+            run(250);
+            teleDrives(rig.cameraLog(0), &linesSeen);
+        }
+    }
+    mg_close_connection(socket);
+    for (size_t way = 0; way < ways.size(); ++way) {
+        if (int(latency[way].size()) < rounds / 2) {
+            std::fprintf(stderr, "%s: only %d of %d drives reached the camera\n", ways[way].first,
+                         int(latency[way].size()), rounds);
+            return 1;
+        }
+    }
+    const double keyMedian = median(latency[0]);
+    for (size_t way = 0; way < ways.size(); ++way) {
+        std::printf("%s -> first byte of the zoom drive: median %.1f ms over %d rounds\n",
+                    ways[way].first, median(latency[way]), int(latency[way].size()));
+    }
+    std::printf("HTTP / key %.2f, WebSocket / key %.2f (goal at most 1.10)\n",
+                median(latency[1]) / keyMedian, median(latency[2]) / keyMedian);
+    std::printf("ratio %.2f\n", std::max(median(latency[1]), median(latency[2])) / keyMedian);
+    return 0;
+}

@@ -1,0 +1,498 @@
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTimer>
+
+#include <map>
+
+#include "app/applog.h"
+#include "app/mainwindow.h"
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/panecamera.h"
+#include "presets/presetstore.h"
+#include "remote/remoteapi.h"
+#include "remote/remotecontrol.h"
+#include "remote/remoteserver.h"
+#include "remote/remotetarget.h"
+
+namespace {
+
+const QString enabledKey = QStringLiteral("remote/enabled");
+const QString addressKey = QStringLiteral("remote/address");
+const QString portKey = QStringLiteral("remote/port");
+const QString tokenKey = QStringLiteral("remote/token");
+const QString defaultAddress = QStringLiteral("127.0.0.1");
+constexpr int defaultPort = 8787;
+// How often the connected clients learn what changed, whatever changed it.
+constexpr int eventPeriodMs = 100;
+// Every this many event ticks the preset banks are read again (an import or a rename).
+constexpr int presetReadTicks = 10;
+// How often a refresh waits for queued values to reach the camera.
+constexpr int queueWatchMs = 20;
+
+// The messages whose pane controls are sliders or spin boxes: they go through the coalescing
+// queue, as a drag does.
+bool sentQueued(int id) {
+    switch (id) {
+        case visca_zoom_value:
+        case visca_iris_value:
+        case visca_focus_value:
+        case visca_shutter_value:
+        case visca_gain:
+        case visca_bright_value:
+        case visca_ept_position:
+        case visca_gamma_mode:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The names a browser on this machine or the network may use for it.
+QStringList hostNames(const QString& address) {
+    QStringList names = {QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("[::1]"), address.toLower()};
+    const QString machine = QHostInfo::localHostName().toLower();
+    if (!machine.isEmpty()) {
+        names << machine << machine + QStringLiteral(".local");
+    }
+    for (const QHostAddress& own : QNetworkInterface::allAddresses()) {
+        names << (own.protocol() == QAbstractSocket::IPv6Protocol
+                      ? QStringLiteral("[%1]").arg(own.toString().section(QLatin1Char('%'), 0, 0))
+                      : own.toString());
+    }
+    return names;
+}
+
+QString tokenGenerate() {
+    QByteArray bytes(16, 0);
+    for (char& byte : bytes) {
+        byte = char(QRandomGenerator::system()->bounded(256));
+    }
+    return QString::fromLatin1(bytes.toHex());
+}
+
+QJsonValue cachedValue(DeviceInterface* device, int id) {
+    int val1 = 0;
+    int val2 = 0;
+    if (device->valueCached(id, val1, val2) != 0) {
+        return QJsonValue::Null;
+    }
+    return viscaValueCount(id) == 2 ? QJsonValue(QJsonArray{val1, val2}) : QJsonValue(val1);
+}
+
+}  // namespace
+
+// The window's operations for the remote control: the same slots, panes and preset operations as
+// its own buttons and keys, so that the window, its cache and the presets stay one truth.
+class RemoteWindowTarget : public QObject, public RemoteTarget {
+public:
+    explicit RemoteWindowTarget(MainWindow* window) : QObject(window), window(window) {
+        eventTimer.setInterval(eventPeriodMs);
+        connect(&eventTimer, &QTimer::timeout, this, &RemoteWindowTarget::eventsSend);
+        refreshTimer.setInterval(queueWatchMs);
+        connect(&refreshTimer, &QTimer::timeout, this, &RemoteWindowTarget::refreshWhenSent);
+    }
+
+    void serverSet(RemoteServer* server) {
+        this->server = server;
+        connect(server, &RemoteServer::sig_clientsChanged, this,
+                &RemoteWindowTarget::clientsChanged);
+    }
+
+    QJsonObject state() override { return stateBuilt(true); }
+
+    // The preset banks come from the settings store; the events read them again only now and
+    // then, or after a preset changed.
+    QJsonObject stateBuilt(bool presetsRead) {
+        DeviceSet* set = window->deviceSet;
+        const int selected = set->deviceCount() > 0 ? set->selectedSlot() + 1 : 0;
+        QJsonArray slotList;
+        for (int k = 1; k <= DeviceSet::slotCount; ++k) {
+            DeviceInterface* device = set->slotDevice(k - 1);
+            const bool present = device && device->isOpen();
+            int cameraId = -1;
+            int power = 0;
+            if (present) {
+                device->valueCached(visca_cam_id, cameraId);
+                device->valueCached(visca_power, power);
+            }
+            slotList.append(QJsonObject{
+                {QStringLiteral("slot"), k},
+                {QStringLiteral("present"), present},
+                {QStringLiteral("name"), device ? window->cameraButtons[k - 1]->text() : QString()},
+                {QStringLiteral("cameraId"), cameraId >= 0 ? QJsonValue(cameraId) : QJsonValue()},
+                {QStringLiteral("answering"), present && device->isAnswering()},
+                {QStringLiteral("standby"), present && power == 3},
+                {QStringLiteral("selected"), k == selected},
+            });
+        }
+        QJsonObject values;
+        if (selected > 0) {
+            RemoteWindowTarget::values(selected, &values);
+        }
+        if (presetsRead || presetBanks.isEmpty()) {
+            presetBanks = banksRead();
+        }
+        return {
+            {QStringLiteral("slots"), slotList},
+            {QStringLiteral("selected"), selected > 0 ? QJsonValue(selected) : QJsonValue()},
+            {QStringLiteral("values"), values},
+            {QStringLiteral("presets"),
+             QJsonObject{{QStringLiteral("bank"), remoteBankName(window->presetType)},
+                         {QStringLiteral("banks"), presetBanks}}},
+        };
+    }
+
+    RemoteOutcome select(int slot) override {
+        DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
+        if (!device || !device->isOpen()) {
+            return RemoteOutcome::NoCamera;
+        }
+        window->cameraButtons[slot - 1]->click();
+        return RemoteOutcome::Done;
+    }
+
+    RemoteOutcome zoomDrive(int slot, int direction, int speed, int connection) override {
+        DeviceInterface* device = nullptr;
+        const RemoteOutcome outcome = readyDevice(slot, &device);
+        if (outcome != RemoteOutcome::Done) {
+            return outcome;
+        }
+        zoomOwners.erase(slot);
+        if (direction != 0 && connection != 0) {
+            zoomOwners[slot] = connection;
+        }
+        zoomDriveSend(slot, device, direction, speed < 0 ? device->zoomSpeed : speed);
+        return RemoteOutcome::Done;
+    }
+
+    RemoteOutcome zoomPosition(int slot, int position) override {
+        DeviceInterface* device = nullptr;
+        const RemoteOutcome outcome = readyDevice(slot, &device);
+        if (outcome != RemoteOutcome::Done) {
+            return outcome;
+        }
+        zoomOwners.erase(slot);
+        if (isSelected(slot)) {
+            window->zoomTargetPane()->slot_zoomValue(position);
+            refreshTimer.start();
+        } else {
+            if (device->zoomDriveState() != 0) {
+                zoomDriveSend(slot, device, 0, 0);
+            }
+            device->queueSet(visca_zoom_value, position, -1);
+        }
+        return RemoteOutcome::Done;
+    }
+
+    RemoteOutcome switchSet(int slot, RemoteSwitch which, bool on, int connection) override {
+        DeviceInterface* device = nullptr;
+        RemoteOutcome outcome = readyDevice(slot, &device);
+        // Letting go of a push is always allowed: it ends what a press began.
+        if (outcome != RemoteOutcome::Done && !(which == RemoteSwitch::FocusPush && !on)) {
+            return outcome;
+        }
+        if (!isSelected(slot)) {
+            return RemoteOutcome::NotSelected;
+        }
+        PaneCamera* pane = window->paneCamera;
+        switch (which) {
+            case RemoteSwitch::FocusAuto:
+                pane->slot_focusAuto(on);
+                break;
+            case RemoteSwitch::ExposureAuto:
+                pane->slot_apertAuto(on);
+                break;
+            case RemoteSwitch::FocusPush:
+                focusPushOwner = on ? connection : 0;
+                pane->slot_focusAutoPush(on);
+                break;
+        }
+        window->uiSync(true);
+        return RemoteOutcome::Done;
+    }
+
+    RemoteOutcome values(int slot, QJsonObject* values) override {
+        DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
+        if (!device || !device->isOpen()) {
+            return RemoteOutcome::NoCamera;
+        }
+        // Only what the cache holds: reading the state never waits for a camera.
+        for (int id = 0; id < viscaMessageCount; ++id) {
+            if (viscaHasInquiry(id)) {
+                values->insert(viscaIdentifierName(id), cachedValue(device, id));
+            }
+        }
+        return RemoteOutcome::Done;
+    }
+
+    RemoteOutcome valuesSet(int slot, const QVector<RemoteValue>& values) override {
+        DeviceInterface* device = nullptr;
+        const RemoteOutcome outcome = readyDevice(slot, &device);
+        if (outcome != RemoteOutcome::Done) {
+            return outcome;
+        }
+        for (const RemoteValue& value : values) {
+            if (value.id == visca_zoom_value) {
+                zoomPosition(slot, value.val1);
+            } else if (sentQueued(value.id)) {
+                device->queueSet(value.id, value.val1, value.val2);
+            } else {
+                viscaSet(device, value.id, value.val1, value.val2);
+            }
+        }
+        if (isSelected(slot)) {
+            window->uiSync(true);
+            refreshTimer.start();
+        }
+        return device->isAnswering() ? RemoteOutcome::Done : RemoteOutcome::Quiet;
+    }
+
+    RemoteOutcome presetRecall(int type, int index, int slot) override {
+        const RemoteOutcome outcome = presetCamera(slot);
+        if (outcome != RemoteOutcome::Done) {
+            return outcome;
+        }
+        if (type != Camera && !presetAvailable(type, index)) {
+            return RemoteOutcome::PresetEmpty;
+        }
+        return window->presetRecallInBank(type, index) ? RemoteOutcome::Done
+                                                       : RemoteOutcome::Failed;
+    }
+
+    RemoteOutcome presetStore(int type, int index, int slot, const QString& name) override {
+        const RemoteOutcome outcome = presetCamera(slot);
+        if (outcome != RemoteOutcome::Done) {
+            return outcome;
+        }
+        return window->presetStoreInBank(type, index, name) ? RemoteOutcome::Done
+                                                            : RemoteOutcome::Failed;
+    }
+
+    void connectionClosed(int connection) override {
+        for (auto it = zoomOwners.begin(); it != zoomOwners.end();) {
+            const int slot = it->first;
+            if (it->second != connection) {
+                ++it;
+                continue;
+            }
+            it = zoomOwners.erase(it);
+            DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
+            if (device && device->isOpen() && device->zoomDriveState() != 0) {
+                zoomDriveSend(slot, device, 0, 0);
+            }
+        }
+        if (focusPushOwner == connection) {
+            focusPushOwner = 0;
+            window->paneCamera->slot_focusAutoPush(false);
+        }
+    }
+
+    void presetEventSend(const QString& event, int type, int index) {
+        presetsChanged = true;
+        eventSend({{QStringLiteral("event"), event},
+                   {QStringLiteral("bank"), remoteBankName(type)},
+                   {QStringLiteral("n"), index + 1}});
+    }
+
+private:
+    static QJsonObject banksRead() {
+        QJsonObject banks;
+        QSettings settings;
+        for (int type = Eptz; type <= Camera; ++type) {
+            QJsonArray presets;
+            for (int index = 0; index < presetCount; ++index) {
+                const QString name =
+                    type == Camera
+                        ? QString()
+                        : settings.value(presetKey(type, index, QStringLiteral("preset_name")))
+                              .toString();
+                presets.append(QJsonObject{
+                    {QStringLiteral("n"), index + 1},
+                    {QStringLiteral("name"), name},
+                    {QStringLiteral("stored"), type == Camera || presetAvailable(type, index)},
+                });
+            }
+            banks.insert(remoteBankName(type), presets);
+        }
+        return banks;
+    }
+
+    bool isSelected(int slot) const {
+        return window->deviceSet->deviceCount() > 0 &&
+               window->deviceSet->selectedSlot() == slot - 1;
+    }
+
+    // The slot's camera when it can take a command now; for the selected one this also waits out
+    // a rescan, as the window's controls do.
+    RemoteOutcome readyDevice(int slot, DeviceInterface** device) {
+        *device = window->deviceSet->slotDevice(slot - 1);
+        const MainWindow::CameraCondition condition =
+            isSelected(slot) ? window->cameraCondition() : MainWindow::deviceCondition(*device);
+        switch (condition) {
+            case MainWindow::CameraCondition::Ready:
+                return RemoteOutcome::Done;
+            case MainWindow::CameraCondition::Standby:
+                return RemoteOutcome::Standby;
+            case MainWindow::CameraCondition::Quiet:
+                return RemoteOutcome::Quiet;
+            case MainWindow::CameraCondition::Missing:
+                break;
+        }
+        return RemoteOutcome::NoCamera;
+    }
+
+    // A preset acts on the selected camera: the slot named is selected first.
+    RemoteOutcome presetCamera(int slot) {
+        if (slot > 0) {
+            const RemoteOutcome selected = select(slot);
+            if (selected != RemoteOutcome::Done) {
+                return selected;
+            }
+        }
+        DeviceInterface* device = nullptr;
+        return readyDevice(window->deviceSet->selectedSlot() + 1, &device);
+    }
+
+    // The selected camera's drive goes through the pane that the keys drive; another camera's
+    // is sent as the pane sends it, since no pane shows it.
+    void zoomDriveSend(int slot, DeviceInterface* device, int direction, int speed) {
+        if (isSelected(slot)) {
+            window->zoomTargetPane()->slot_zoomState(speed, direction);
+            return;
+        }
+        if (direction == 0) {
+            viscaSet(device, visca_zoom_stop, 0, -1);
+        } else {
+            viscaSet(device, direction == 1 ? visca_zoom_wide_speed : visca_zoom_tele_speed, speed,
+                     -1);
+        }
+        device->zoomState = direction;
+    }
+
+    // Queued values reach the cache only when the worker sent them; the panes show them then.
+    void refreshWhenSent() {
+        if (window->deviceSet->currentDevice()->queueLength() == 0) {
+            refreshTimer.stop();
+            window->uiSync(true);
+        }
+    }
+
+    void clientsChanged(int count) {
+        if (count > 0 && !eventTimer.isActive()) {
+            lastState = state();
+            eventTimer.start();
+        } else if (count == 0) {
+            eventTimer.stop();
+        }
+    }
+
+    void eventSend(const QJsonObject& event) {
+        if (server) {
+            server->broadcast(remoteJson(event));
+        }
+    }
+
+    void eventsSend() {
+        const bool presetsDue = presetsChanged || ++eventTicks % presetReadTicks == 0;
+        presetsChanged = false;
+        QJsonObject now = stateBuilt(presetsDue);
+        for (const QJsonObject& event : remoteStateEvents(lastState, now)) {
+            eventSend(event);
+        }
+        lastState = std::move(now);
+    }
+
+    MainWindow* window;
+    RemoteServer* server = nullptr;
+    QTimer eventTimer;
+    QTimer refreshTimer;
+    QJsonObject lastState;
+    QJsonObject presetBanks;
+    bool presetsChanged = false;
+    int eventTicks = 0;
+    // The WebSocket that started each slot's running zoom drive.
+    std::map<int, int> zoomOwners;
+    int focusPushOwner = 0;
+};
+
+RemoteControl::RemoteControl(MainWindow* window) : QObject(window), window(window) {}
+
+RemoteControl::~RemoteControl() {
+    stop();
+}
+
+void RemoteControl::stop() {
+    delete server;
+    server = nullptr;
+}
+
+bool RemoteControl::running() const {
+    return server && server->isRunning();
+}
+
+QString RemoteControl::apply() {
+    stop();
+    QSettings settings;
+    if (!settings.value(enabledKey, false).toBool()) {
+        return QString();
+    }
+    if (!target) {
+        target = new RemoteWindowTarget(window);
+        connect(window, &MainWindow::sig_presetRecalled, target, [this](int type, int index) {
+            target->presetEventSend(QStringLiteral("presetRecalled"), type, index);
+        });
+        connect(window, &MainWindow::sig_presetStored, target, [this](int type, int index) {
+            target->presetEventSend(QStringLiteral("presetStored"), type, index);
+        });
+    }
+    const QString address = settings.value(addressKey, defaultAddress).toString().trimmed();
+    RemoteAccess access;
+    access.hosts = hostNames(address);
+    // Anyone on the network could reach any other address: it needs the token.
+    access.tokenRequired = !QHostAddress(address).isLoopback();
+    if (access.tokenRequired) {
+        access.token = settings.value(tokenKey).toString();
+        if (access.token.isEmpty()) {
+            access.token = tokenGenerate();
+            settings.setValue(tokenKey, access.token);
+        }
+    }
+    server = new RemoteServer(target, access, this);
+    target->serverSet(server);
+    QString problem;
+    if (!server->start(address, settings.value(portKey, defaultPort).toInt(), &problem)) {
+        qCWarning(lcApp) << "remote control not started:" << problem;
+        stop();
+        return QStringLiteral("Remote control not started: %1").arg(problem);
+    }
+    return statusText();
+}
+
+QString RemoteControl::statusText() const {
+    if (!server) {
+        return QString();
+    }
+    QSettings settings;
+    const QString address = settings.value(addressKey, defaultAddress).toString().trimmed();
+    QString text =
+        QStringLiteral("Remote control at http://%1:%2/").arg(address).arg(server->port());
+    if (!QHostAddress(address).isLoopback()) {
+        text += QStringLiteral(" (token %1)").arg(settings.value(tokenKey).toString());
+    }
+    return text;
+}
+
+QString RemoteControl::toggle() {
+    QSettings().setValue(enabledKey, !server);
+    return apply();
+}

@@ -1,0 +1,43 @@
+// Drives the remote page in Debian's chromium: waits for the live state, recalls a preset from
+// its button and holds the zoom rocker until the zoom moves, then lets go. The test that starts
+// this checks the camera's wire; this script only checks what the page shows.
+//   node remote_page.mjs PORT SCREENSHOT.png
+import puppeteer from "puppeteer-core";
+
+const [port, screenshot] = process.argv.slice(2);
+const fail = (text) => { console.error("remote page: " + text); process.exit(1); };
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  // Containers and CI runners have no user namespaces for chromium's sandbox.
+  args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
+});
+try {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(15000);
+  page.on("pageerror", (error) => fail("script error: " + error.message));
+  await page.setViewport({ width: 820, height: 740 });
+  await page.goto(`http://127.0.0.1:${port}/`);
+  await page.waitForSelector("#link.up");
+  await page.waitForFunction(() => document.querySelector("#slots .slot.on") !== null);
+  const slotText = await page.$eval("#slots .slot.on", (b) => b.textContent);
+  if (!slotText.includes("CamA")) fail("the selected slot shows " + slotText);
+
+  await page.click('#banks button[data-bank="camera"]');
+  await page.click("#preset-camera-3");
+  await page.waitForSelector("#preset-camera-3.flash");
+
+  const zoomBefore = await page.evaluate(() => state.values.visca_zoom_value);
+  const rocker = await page.$("#zoomTele");
+  const box = await rocker.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.waitForFunction((before) => state.values.visca_zoom_value > before, {}, zoomBefore);
+  await page.mouse.up();
+  await page.waitForFunction(() => !document.querySelector("#zoomTele.active"));
+  await page.screenshot({ path: screenshot });
+  console.log("remote page: preset recalled, zoom held from " + zoomBefore);
+} finally {
+  await browser.close();
+}

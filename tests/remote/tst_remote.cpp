@@ -1,0 +1,411 @@
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
+#include "devices/deviceset.h"
+#include "panes/valueconversions.h"
+#include "presets/presetstore.h"
+#include "remoteclient.h"
+#include "vellcam-sim/simstate.h"
+#include "windowrig.h"
+
+using namespace vellsim;
+
+namespace {
+
+constexpr int menuRemote = 11;
+
+QByteArray json(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Fills preset 5 (index 4) of the bank with something to recall.
+void presetFill(int type) {
+    QSettings settings;
+    if (type == Eptz) {
+        settings.setValue("Eptz4_preset_available", 1);
+        settings.setValue("Eptz4_visca_ept_position_pan", -16);
+        settings.setValue("Eptz4_visca_ept_position_tilt", 300);
+    } else if (type == Global) {
+        settings.setValue("Global4_preset_available", 1);
+        settings.setValue("Global4_visca_zoom_value_val1", 0x1000);
+        settings.setValue("Global4_visca_zoom_value_val2", -1);
+        settings.setValue("Global4_visca_iris_value_val1", 5);
+        settings.setValue("Global4_visca_ept_position_val1", 100);
+        settings.setValue("Global4_visca_ept_position_val2", 50);
+    }
+}
+
+}  // namespace
+
+class TestRemote : public WindowTest {
+    Q_OBJECT
+
+private:
+    int port = 0;
+
+    // The window with the remote control on, and one camera ("CamA", slot 1) or two.
+    bool remoteStart(const QString& address = QStringLiteral("127.0.0.1"), bool two = false) {
+        QSettings settings;
+        port = freePort();
+        settings.setValue("remote/enabled", true);
+        settings.setValue("remote/address", address);
+        settings.setValue("remote/port", port);
+        if (!two) {
+            return rig->cameraStart({{key::aeMode, 3}});
+        }
+        return rig->twoCamerasStart();
+    }
+
+    HttpAnswer request(const QByteArray& method, const QString& path, const QByteArray& body = {},
+                       const std::map<QByteArray, QByteArray>& headers = {}) {
+        return httpRequest(port, method, path, body, headers);
+    }
+
+private slots:
+    void presetRecallSendsWhatTheWindowSends_data();
+    void presetRecallSendsWhatTheWindowSends();
+    void refusedRequestChangesNothing();
+    void hostOriginAndTokenRules_data();
+    void hostOriginAndTokenRules();
+    void cameraNotReadyGetsConflict();
+    void valuesGoAsThePaneSendsThem();
+    void zoomDrivesAndStops();
+    void closedSocketStopsItsZoom();
+    void eventsFollowTheWindow();
+    void menuEntrySwitchesTheServer();
+};
+
+void TestRemote::presetRecallSendsWhatTheWindowSends_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("eptz") << int(Eptz);
+    QTest::newRow("global") << int(Global);
+    QTest::newRow("camera") << int(Camera);
+}
+
+void TestRemote::presetRecallSendsWhatTheWindowSends() {
+    QFETCH(int, type);
+    presetFill(type);
+    QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
+    rig->camera(1).setValue(key::aeMode, 3);
+    rig->window->presetType = type;
+    rig->window->presetRecall(4);
+    QVERIFY(waitUntil([this] { return !rig->commands(0).isEmpty(); }, 5000));
+    // A camera recall reads the camera back, and the window waits for that before it takes more.
+    QVERIFY(rig->waitConnected());
+
+    // The same recall on the second camera, which starts as the first did, while the window shows
+    // another bank.
+    const int shownBank = (type + 1) % 3;
+    rig->window->presetType = shownBank;
+    const QString bank = QStringList{"eptz", "global", "camera"}[type];
+    const HttpAnswer answer =
+        request("POST", QStringLiteral("/api/v1/presets/%1/5/recall").arg(bank), R"({"slot": 2})");
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
+    QTRY_COMPARE(rig->commands(1), rig->commands(0));
+    QCOMPARE(rig->window->presetType, shownBank);
+}
+
+void TestRemote::refusedRequestChangesNothing() {
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        int status;
+        QString error;
+    };
+    const QString values = QStringLiteral("/api/v1/cameras/1/values");
+    // One window for every case: each must leave the camera as it was for the next.
+    const Case cases[] = {
+        // One value out of range keeps the good one before it from being sent.
+        {"range", "PUT", values, R"({"visca_gain": 4, "visca_iris_value": 99})", 422,
+         "visca_iris_value takes 0 to 17, not 99"},
+        {"pair range", "PUT", values, R"({"visca_ept_position": [0, 99999]})", 422,
+         "visca_ept_position takes"},
+        {"not JSON", "PUT", values, "{\"visca_gain\": ", 400, "the body is not JSON"},
+        {"not an object", "PUT", values, "[1]", 400, "not a JSON object"},
+        {"not a number", "PUT", values, R"({"visca_gain": "4"})", 400,
+         "visca_gain must be a whole number"},
+        {"fraction", "PUT", values, R"({"visca_gain": 4.5})", 400,
+         "visca_gain must be a whole number"},
+        {"not a pair", "PUT", values, R"({"visca_ept_position": 3})", 400,
+         "visca_ept_position must be two whole numbers"},
+        {"unknown name", "PUT", values, R"({"visca_gain": 4, "gain": 4})", 404,
+         "gain is not a value that can be set"},
+        {"read-only", "PUT", values, R"({"visca_temperature": 40})", 404,
+         "visca_temperature is not a value that can be set"},
+        {"no slot 9", "PUT", "/api/v1/cameras/9/values", R"({"visca_gain": 4})", 404,
+         "there is no slot 9"},
+        {"empty slot", "PUT", "/api/v1/cameras/2/values", R"({"visca_gain": 4})", 409,
+         "no camera in slot 2"},
+        {"select empty", "POST", "/api/v1/select", R"({"slot": 3})", 409, "no camera in slot 3"},
+        {"zoom speed", "POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele", "speed": 8})", 422,
+         "speed takes 0 to 7, not 8"},
+        {"zoom drive", "POST", "/api/v1/cameras/1/zoom", R"({"drive": "up"})", 400,
+         "\"drive\" must be"},
+        {"zoom both", "POST", "/api/v1/cameras/1/zoom", R"({"drive": "stop", "position": 0})", 400,
+         "either"},
+        {"zoom position", "POST", "/api/v1/cameras/1/zoom", R"({"position": 40000})", 422,
+         "position takes 0 to 31424, not 40000"},
+        {"bank",
+         "POST",
+         "/api/v1/presets/scene/1/recall",
+         {},
+         404,
+         "there is no preset bank scene"},
+        {"preset 17", "POST", "/api/v1/presets/camera/17/recall", {}, 404, "there is no preset 17"},
+        {"empty preset", "POST", "/api/v1/presets/global/3/recall", {}, 404, "holds nothing"},
+        {"long name", "POST", "/api/v1/presets/global/3/store",
+         json({{"name", QString(65, QLatin1Char('x'))}}), 422, "at most 64 characters"},
+        {"method", "DELETE", "/api/v1/state", {}, 405, "DELETE is not allowed here; use GET"},
+        {"path", "GET", "/api/v2/state", {}, 404, "no such path"},
+        {"body too large", "PUT", values, QByteArray(70 * 1024, ' '), 413, "larger than"},
+        {"socket path", "GET", "/api/v1/events", {}, 400, "is a WebSocket"},
+    };
+    QVERIFY(remoteStart());
+    const int gainBefore = rig->camera(0).value(key::gain);
+    for (const Case& c : cases) {
+        const HttpAnswer answer = request(c.method, c.path, c.body);
+        const QString text = answer.body.value("error").toString();
+        QVERIFY2(answer.status == c.status && text.contains(c.error),
+                 qPrintable(QStringLiteral("%1: %2 %3").arg(c.name).arg(answer.status).arg(text)));
+        QVERIFY2(rig->commands().isEmpty(), c.name);
+        QCOMPARE(rig->camera(0).value(key::gain), gainBefore);
+    }
+}
+
+void TestRemote::hostOriginAndTokenRules_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("loopback") << "127.0.0.1";
+    QTest::newRow("any address") << "0.0.0.0";
+}
+
+void TestRemote::hostOriginAndTokenRules() {
+    QFETCH(QString, address);
+    struct Case {
+        const char* name;
+        QByteArray host;
+        QByteArray origin;
+        // "token" stands for the right one.
+        QByteArray authorization;
+        int loopbackStatus;
+        int anyStatus;
+    };
+    const Case cases[] = {
+        {"own address", "127.0.0.1", {}, {}, 200, 401},
+        {"localhost", "localhost:1", {}, {}, 200, 401},
+        {"with token", "127.0.0.1", {}, "token", 200, 200},
+        {"wrong token", "127.0.0.1", {}, "Bearer 0123", 200, 401},
+        // A name that points at this machine from a page elsewhere (DNS rebinding).
+        {"foreign host", "cameras.example.com", {}, "token", 403, 403},
+        {"own origin", "localhost:8", "http://localhost:8", "token", 200, 200},
+        {"foreign origin", "localhost:8", "http://example.com", "token", 403, 403},
+    };
+    QVERIFY(remoteStart(address));
+    const bool loopback = address == QLatin1String("127.0.0.1");
+    const QString token = QSettings().value("remote/token").toString();
+    // A token exists only once an address needs one; the window shows it.
+    QCOMPARE(token.isEmpty(), loopback);
+    QCOMPARE(rig->window->remoteStatusText().contains(token), true);
+    QStringList drives;
+    for (const Case& c : cases) {
+        std::map<QByteArray, QByteArray> headers{{"Host", c.host}};
+        if (!c.origin.isEmpty()) {
+            headers["Origin"] = c.origin;
+        }
+        if (!c.authorization.isEmpty()) {
+            headers["Authorization"] =
+                c.authorization == "token" ? "Bearer " + token.toLatin1() : c.authorization;
+        }
+        const int status = loopback ? c.loopbackStatus : c.anyStatus;
+        const HttpAnswer zoom =
+            request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele", "speed": 2})", headers);
+        QVERIFY2(zoom.status == status, qPrintable(QStringLiteral("%1: %2 %3")
+                                                       .arg(c.name)
+                                                       .arg(zoom.status)
+                                                       .arg(QString::fromUtf8(zoom.raw))));
+        request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "stop"})", headers);
+        // As from the window's keys, the jog strip echoes the selected camera's start and stop.
+        if (status == 200) {
+            drives << "22"
+                   << "22"
+                   << "00"
+                   << "00";
+        }
+        QVERIFY2(zoomDrives(rig->commands()) == drives, c.name);
+        // The page holds nothing secret (it asks for the token), but only this machine's names
+        // get it.
+        const bool hostRefused = status == 403 && c.origin.isEmpty();
+        QCOMPARE(request("GET", "/", {}, {{"Host", c.host}}).status, hostRefused ? 403 : 200);
+    }
+}
+
+void TestRemote::cameraNotReadyGetsConflict() {
+    QVERIFY(remoteStart());
+    rig->camera(0).setValue(key::power, 3);
+    rig->window->uiSync(false);
+    rig->wireClear();
+    HttpAnswer answer = request("PUT", "/api/v1/cameras/1/values", R"({"visca_gain": 4})");
+    QCOMPARE(answer.status, 409);
+    QCOMPARE(answer.body.value("error").toString(), "the camera in slot 1 is in standby");
+    rig->camera(0).setValue(key::power, 2);
+    rig->window->uiSync(false);
+    // The first exchange that gets no answer marks the camera quiet; after it, nothing is sent.
+    rig->camera(0).setSilent(true);
+    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
+    QVERIFY(!rig->deviceSet()->currentDevice()->isAnswering());
+    rig->wireClear();
+    answer = request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele"})");
+    QCOMPARE(answer.status, 409);
+    QCOMPARE(answer.body.value("error").toString(), "the camera in slot 1 is not answering");
+    answer = request("POST", "/api/v1/presets/camera/2/recall");
+    QCOMPARE(answer.status, 409);
+    QCOMPARE(rig->commands(), QStringList());
+}
+
+void TestRemote::valuesGoAsThePaneSendsThem() {
+    QVERIFY(remoteStart());
+    const HttpAnswer answer = request("PUT", "/api/v1/cameras/1/values",
+                                      R"({"visca_gain": 4, "visca_backlight": 2,
+                                          "visca_ept_position": [-16, 300]})");
+    QCOMPARE(answer.status, 200);
+    QTRY_COMPARE(rig->camera(0).value(key::gain), 4);
+    QTRY_COMPARE(rig->camera(0).value(key::eptTilt), 300);
+    QCOMPARE(rig->camera(0).value(key::backlight), 2);
+    // The pane shows the values the camera now has, as the state does.
+    auto* gainSlider = rig->window->findChild<QWidget*>(QStringLiteral("gainSlider"));
+    QVERIFY(gainSlider);
+    QTRY_COMPARE(gainSlider->property("value").toInt(), gainIndexOf(4));
+    const HttpAnswer values = request("GET", "/api/v1/cameras/1/values");
+    QCOMPARE(values.status, 200);
+    const QJsonObject shown = values.body.value("values").toObject();
+    QCOMPARE(shown.value("visca_gain").toInt(), 4);
+    QCOMPARE(shown.value("visca_ept_position").toArray(), (QJsonArray{-16, 300}));
+}
+
+void TestRemote::zoomDrivesAndStops() {
+    QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
+    // The selected camera drives through its pane; the other as the pane would. Both lenses start
+    // at the wide end, where a wide drive would end at once.
+    QCOMPARE(request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele", "speed": 2})").status,
+             200);
+    QCOMPARE(request("POST", "/api/v1/cameras/2/zoom", R"({"drive": "tele", "speed": 1})").status,
+             200);
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "22"}));
+    QCOMPARE(zoomDrives(rig->commands(1)), QStringList{"21"});
+    QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 2);
+    QCOMPARE(request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "stop"})").status, 200);
+    QCOMPARE(request("POST", "/api/v1/cameras/2/zoom", R"({"position": 1000})").status, 200);
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "22", "00", "00"}));
+    QTRY_COMPARE(rig->camera(1).value(key::zoom), 1000);
+    QCOMPARE(rig->camera(1).value(key::zoomDrive), 0);
+}
+
+void TestRemote::closedSocketStopsItsZoom() {
+    QVERIFY(remoteStart());
+    EventClient tablet;
+    QVERIFY(tablet.open(port));
+    const QJsonObject started =
+        tablet.command("POST", "/api/v1/cameras/1/zoom", {{"drive", "tele"}, {"speed", 3}});
+    QCOMPARE(started.value("status").toInt(), 200);
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23"}));
+    // A drive from another client is not that socket's to stop.
+    EventClient other;
+    QVERIFY(other.open(port));
+    other.close();
+    tablet.close();
+    QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+    QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
+}
+
+void TestRemote::eventsFollowTheWindow() {
+    QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
+    EventClient client;
+    QVERIFY(client.open(port));
+    // The socket takes the same commands as HTTP.
+    const QJsonObject state = client.command("GET", "/api/v1/state").value("body").toObject();
+    QCOMPARE(state.value("selected").toInt(), 1);
+    QCOMPARE(state.value("slots").toArray()[1].toObject().value("name").toString(), "CamB");
+    client.messagesClear();
+
+    rig->slotButton(2)->click();
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "selected" && m.value("slot") == 2;
+                 })
+                 .isEmpty());
+    // A value changed by the window's own control reaches the client.
+    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 6, -1);
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "values" &&
+                            m.value("values").toObject().value("visca_gain") == 6;
+                 })
+                 .isEmpty());
+    // A store from a client and a recall from the window's row are told to every client.
+    const QJsonObject stored =
+        client.command("POST", "/api/v1/presets/global/2/store", {{"name", "Stage"}});
+    QCOMPARE(stored.value("status").toInt(), 200);
+    QCOMPARE(QSettings().value(presetKey(Global, 1, "preset_name")).toString(), "Stage");
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "presetStored" && m.value("bank") == "global" &&
+                            m.value("n") == 2;
+                 })
+                 .isEmpty());
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "preset" &&
+                            m.value("preset").toObject().value("name") == "Stage";
+                 })
+                 .isEmpty());
+    rig->window->presetType = Global;
+    rig->window->presetRecall(1);
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     return m.value("event") == "presetRecalled" && m.value("n") == 2;
+                 })
+                 .isEmpty());
+    // A camera that stops answering.
+    rig->camera(1).setSilent(true);
+    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
+    QVERIFY(!client
+                 .waitFor([](const QJsonObject& m) {
+                     const QJsonObject slot = m.value("slot").toObject();
+                     return m.value("event") == "slot" && slot.value("slot") == 2 &&
+                            slot.value("answering") == false;
+                 })
+                 .isEmpty());
+    // A refused socket never opens: a page of another site may not listen in.
+    EventClient foreign;
+    QVERIFY(!foreign.open(port, QStringLiteral("/api/v1/events"), "http://example.com"));
+}
+
+void TestRemote::menuEntrySwitchesTheServer() {
+    QVERIFY(rig->cameraStart());
+    port = freePort();
+    QSettings().setValue("remote/port", port);
+    QCOMPARE(request("GET", "/api/v1/state").status, 0);
+    bool checked = true;
+    popupChoose(menuRemote, &checked);
+    rig->window->customContextMenuRequested(QPoint(10, 10));
+    QVERIFY(!checked);
+    QCOMPARE(QSettings().value("remote/enabled").toBool(), true);
+    QCOMPARE(request("GET", "/api/v1/state").status, 200);
+    QCOMPARE(rig->window->remoteStatusText(),
+             QStringLiteral("Remote control at http://127.0.0.1:%1/").arg(port));
+    popupChoose(menuRemote, &checked);
+    rig->window->customContextMenuRequested(QPoint(10, 10));
+    QVERIFY(checked);
+    QCOMPARE(QSettings().value("remote/enabled").toBool(), false);
+    QCOMPARE(request("GET", "/api/v1/state").status, 0);
+}
+
+QTEST_MAIN(TestRemote)
+#include "tst_remote.moc"

@@ -1,0 +1,45 @@
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "remoteclient.h"
+#include "windowrig.h"
+
+// The remote page in Debian's chromium against the real window: what its buttons do is checked on
+// the simulated camera's wire.
+class TestRemotePage : public WindowTest {
+    Q_OBJECT
+
+private slots:
+    void presetButtonAndZoomRocker();
+};
+
+void TestRemotePage::presetButtonAndZoomRocker() {
+    const int port = freePort();
+    QSettings settings;
+    settings.setValue("remote/enabled", true);
+    settings.setValue("remote/port", port);
+    QVERIFY(rig->cameraStart());
+
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CHROMIUM", VELL_CHROMIUM);
+    browser.setProcessEnvironment(environment);
+    QSignalSpy finished(&browser, qOverload<int, QProcess::ExitStatus>(&QProcess::finished));
+    browser.start(VELL_NODE, {VELL_PAGE_SCRIPT, QString::number(port), VELL_SCREENSHOT});
+    QVERIFY2(browser.waitForStarted(), qPrintable(browser.errorString()));
+    // The window answers the page's requests on this thread meanwhile.
+    QVERIFY(finished.wait(90000));
+    QCOMPARE(browser.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(browser.exitCode(), 0);
+
+    // Camera preset 3 is the camera's memory 2.
+    QCOMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList{"02"});
+    // Held at speed 3 and let go; the jog strip echoes both, as for the window's own keys.
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+}
+
+QTEST_MAIN(TestRemotePage)
+#include "tst_remotepage.moc"
