@@ -35,8 +35,8 @@ void TestRemotePage::presetButtonAndZoomRocker() {
     QCOMPARE(browser.exitStatus(), QProcess::NormalExit);
     QCOMPARE(browser.exitCode(), 0);
 
-    // Camera preset 3 is the camera's memory 2.
-    QCOMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList{"02"});
+    // Camera preset 3 is the camera's memory 2, queued for the camera's worker.
+    QTRY_COMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList{"02"});
     // Held at speed 3 and let go; the jog strip echoes both, as for the window's own keys.
     QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
 }

@@ -1,5 +1,5 @@
-// Drives the remote page in Debian's chromium: waits for the live state, recalls a preset from
-// its button and holds the zoom rocker until the zoom moves, then lets go. The test that starts
+// Drives the remote page in Debian's chromium: waits for the live state, holds the zoom rocker
+// until the zoom moves, lets go, then recalls a preset from its button. The test that starts
 // this checks the camera's wire; this script only checks what the page shows.
 //   node remote_page.mjs PORT SCREENSHOT.png
 import puppeteer from "puppeteer-core";
@@ -24,10 +24,6 @@ try {
   const slotText = await page.$eval("#slots .slot.on", (b) => b.textContent);
   if (!slotText.includes("CamA")) fail("the selected slot shows " + slotText);
 
-  await page.click('#banks button[data-bank="camera"]');
-  await page.click("#preset-camera-3");
-  await page.waitForSelector("#preset-camera-3.flash");
-
   const zoomBefore = await page.evaluate(() => state.values.visca_zoom_value);
   const rocker = await page.$("#zoomTele");
   const box = await rocker.boundingBox();
@@ -36,6 +32,12 @@ try {
   await page.waitForFunction((before) => state.values.visca_zoom_value > before, {}, zoomBefore);
   await page.mouse.up();
   await page.waitForFunction(() => !document.querySelector("#zoomTele.active"));
+
+  // The recall last: the window reads a camera memory back afterwards, and a zoom asked for
+  // meanwhile would find no camera to drive.
+  await page.click('#banks button[data-bank="camera"]');
+  await page.click("#preset-camera-3");
+  await page.waitForSelector("#preset-camera-3.flash");
   await page.screenshot({ path: screenshot });
   console.log("remote page: preset recalled, zoom held from " + zoomBefore);
 } finally {
