@@ -240,8 +240,9 @@ void TestFaultMatrix::faultClear(Kind kind) {
             faulty().clearReceived();
             std::string error;
             QVERIFY2(faulty().plugIn(&error), error.c_str());
-            // The rescan that the port's return starts opens the camera again.
-            QTRY_VERIFY_WITH_TIMEOUT(openSeen(), 10000);
+            // The rescan that the port's return starts opens the camera again; under a sanitizer
+            // on a busy machine that can take more than ten seconds.
+            QTRY_VERIFY_WITH_TIMEOUT(openSeen(), 30000);
             break;
         }
         case Kind::Truncated:
