@@ -16,12 +16,14 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/zoomdrive.h"
 #include "panes/panecamera.h"
 #include "presets/presetstore.h"
 #include "remote/remoteapi.h"
 #include "remote/remotecontrol.h"
 #include "remote/remoteserver.h"
 #include "remote/remotetarget.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ QString tokenGenerate() {
 QJsonValue cachedValue(DeviceInterface* device, int id) {
     int val1 = 0;
     int val2 = 0;
-    if (device->valueCached(id, val1, val2) != 0) {
+    if (device->valueCached(id, val1, val2) != kViscaOk) {
         return QJsonValue::Null;
     }
     return viscaValueCount(id) == 2 ? QJsonValue(QJsonArray{val1, val2}) : QJsonValue(val1);
@@ -131,7 +133,7 @@ public:
                 {QStringLiteral("name"), device ? window->cameraButtons[k - 1]->text() : QString()},
                 {QStringLiteral("cameraId"), cameraId >= 0 ? QJsonValue(cameraId) : QJsonValue()},
                 {QStringLiteral("answering"), present && device->isAnswering()},
-                {QStringLiteral("standby"), present && power == 3},
+                {QStringLiteral("standby"), present && power == viscaOff},
                 {QStringLiteral("selected"), k == selected},
             });
         }
@@ -168,7 +170,7 @@ public:
             return outcome;
         }
         zoomOwners.erase(slot);
-        if (direction != 0 && connection != 0) {
+        if (direction != zoomdrive::none && connection != 0) {
             zoomOwners[slot] = connection;
         }
         zoomDriveSend(slot, device, direction, speed < 0 ? device->zoomSpeed : speed);
@@ -186,7 +188,7 @@ public:
             window->zoomTargetPane()->slot_zoomValue(position);
             refreshTimer.start();
         } else {
-            if (device->zoomDriveState() != 0) {
+            if (device->zoomDriveState() != zoomdrive::none) {
                 zoomDriveSend(slot, device, 0, 0);
             }
             device->queueSet(visca_zoom_value, position, -1);
@@ -287,7 +289,7 @@ public:
             }
             it = zoomOwners.erase(it);
             DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
-            if (device && device->isOpen() && device->zoomDriveState() != 0) {
+            if (device && device->isOpen() && device->zoomDriveState() != zoomdrive::none) {
                 zoomDriveSend(slot, device, 0, 0);
             }
         }
