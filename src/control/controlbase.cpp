@@ -7,7 +7,7 @@
 
 namespace {
 
-ControlBase* instance = nullptr;
+ControlBase* theControlBase = nullptr;
 
 // The last button edge let through by the repeat filter; 1234 is no button.
 int lastButton = 1234;
@@ -21,10 +21,10 @@ bool neverFiltered(int button) {
 }  // namespace
 
 ControlBase* controlBaseInstance() {
-    if (!instance) {
-        instance = new ControlBase;
+    if (!theControlBase) {
+        theControlBase = new ControlBase;
     }
-    return instance;
+    return theControlBase;
 }
 
 ControlBase::ControlBase() : QObject(nullptr), pressTimer(KEZTimer::milliseconds), map(this) {
@@ -35,8 +35,8 @@ ControlBase::ControlBase() : QObject(nullptr), pressTimer(KEZTimer::milliseconds
 ControlBase::~ControlBase() {
     sdlJoystickRelease();
     joystick = nullptr;
-    if (instance == this) {
-        instance = nullptr;
+    if (theControlBase == this) {
+        theControlBase = nullptr;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-SdlJoystick* instance = nullptr;
+SdlJoystick* theJoystick = nullptr;
 // Read by tests on another thread while the poller counts.
 std::atomic<int> eventCount{0};
 SdlJoystickHook hook = nullptr;
@@ -88,15 +88,15 @@ void SdlJoystick::joystickPoll() {
 }
 
 SdlJoystick* sdlJoystickInstance() {
-    if (!instance) {
-        instance = new SdlJoystick;
+    if (!theJoystick) {
+        theJoystick = new SdlJoystick;
     }
-    return instance;
+    return theJoystick;
 }
 
 void sdlJoystickRelease() {
-    delete instance;
-    instance = nullptr;
+    delete theJoystick;
+    theJoystick = nullptr;
 }
 
 int sdlJoystickEventCount() {

@@ -12,6 +12,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "panes/screenproxy.h"
+#include "panes/valueconversions.h"
 #include "style/kezdoublespinbox.h"
 #include "widgets/navbutton.h"
 
@@ -60,10 +61,6 @@ constexpr NavEntry navEntries[] = {
     {"navDownRight", "rightbottom", 573, 138, 1, -1, "Nudge camera view diagonal down and right"},
 };
 constexpr int navCenterIndex = 4;
-
-bool isUhd(int format) {
-    return format == 29 || format == 30;
-}
 
 // A step that would cross the centre line ends on it.
 int stepped(int from, int step) {
@@ -240,7 +237,7 @@ void PaneEptz::paneResync(ResyncType type) {
 
 void PaneEptz::slot_onOff(bool on) {
     const int format = cameraValue(visca_video_format, uhdFormat, true);
-    if (on && !isUhd(format)) {
+    if (on && !videoFormatIsUhd(format)) {
         QMessageBox box(this);
         box.setWindowTitle(QStringLiteral("ePTZ Warning"));
         box.setText(

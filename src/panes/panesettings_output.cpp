@@ -4,6 +4,7 @@
 #include "devices/cameramessages.h"
 #include "panes/panesettings.h"
 #include "panes/panewidgets.h"
+#include "panes/valueconversions.h"
 #include "style/kezcombobox.h"
 #include "style/kezpushbutton.h"
 
@@ -24,10 +25,6 @@ const Choice colorSpaces[] = {{"YUV", 0}, {"RGB", 1}};
 const Choice delayModes[] = {{"Normal", 0}, {"Low Delay", 1}};
 
 // ePTZ cuts its window out of the UHD frame.
-bool isUhd(int format) {
-    return format == 29 || format == 30;
-}
-
 template <size_t n>
 KezComboBox* choiceList(QWidget* parent, const QString& name, int y, const Choice (&choices)[n],
                         const QString& tip) {
@@ -107,7 +104,7 @@ void PaneSettings::applyStateUpdate() {
 void PaneSettings::slot_selectVideoFormat(int val) {
     pendingVideoFormat = videoFormatList->itemData(val).toInt();
     const int current = cameraValue(visca_video_format, pendingVideoFormat, true);
-    if (current != pendingVideoFormat && !isUhd(pendingVideoFormat) &&
+    if (current != pendingVideoFormat && !videoFormatIsUhd(pendingVideoFormat) &&
         cameraValue(visca_ept_onoff, viscaOff, true) == viscaOn) {
         QMessageBox::warning(this, QString(),
                              QStringLiteral("ePTZ is currently enabled and requires the video "
@@ -149,7 +146,7 @@ void PaneSettings::slot_clickResetButton() {
         delayMode == pendingDelayMode) {
         return;
     }
-    if (format != pendingVideoFormat && !isUhd(pendingVideoFormat) &&
+    if (format != pendingVideoFormat && !videoFormatIsUhd(pendingVideoFormat) &&
         cameraValue(visca_ept_onoff, viscaOff, true) == viscaOn) {
         viscaSet(device(), visca_ept_onoff, viscaOff, -1);
         emit sig_resync(ResyncEptz);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "panes/valueconversions.h"
+
 namespace {
 
 constexpr int minimumRoiSize = 4;
@@ -29,10 +31,6 @@ enum Handle {
 const QColor outlineColor(Qt::black);
 
 // Halves go away from zero.
-int nearest(double v) {
-    return int(std::lround(v));
-}
-
 // The largest rectangle of aspect aw:ah inside a box of cw by ch, centred. Without a usable
 // aspect the whole box is taken.
 QRect fit(int aw, int ah, int cw, int ch) {

@@ -18,11 +18,6 @@ constexpr int eptTiltSteps = 120;
 constexpr double eptPanStepPixels = 6.0;
 constexpr double eptTiltStepPixels = 4.5;
 
-// Halves go away from zero.
-int nearest(double v) {
-    return int(std::lround(v));
-}
-
 // Pixels of one camera word. Negative words count their steps from the side's first step, so a
 // word between that step and the centre shows at the centre or one step off it, whichever is
 // nearer.
@@ -130,4 +125,8 @@ EptWords eptWordsOf(int x, int y, bool flipped) {
     const int sign = flipped ? -1 : 1;
     return {eptWordOfPixels(sign * x, eptPanFirstNegative, eptPanSteps, eptPanStepPixels),
             eptWordOfPixels(sign * y, eptTiltFirstNegative, eptTiltSteps, eptTiltStepPixels)};
+}
+
+int nearest(double v) {
+    return int(std::lround(v));
 }

@@ -8,16 +8,8 @@
 
 namespace vellsim {
 
-namespace {
-
-constexpr int opticalEnd = 16384;
-constexpr int focusMax = 57344;
-// The optical range takes this long at speed 0; speed s is (s + 1) times faster.
-constexpr double zoomRangeMsAtSpeed0 = 12000.0;
-// Automatic focus crosses the whole focus range in this time.
-constexpr double focusRangeMs = 300.0;
-
-constexpr uint8_t syntaxError = 0x02;
+// The rule tables' column types stay outside the anonymous namespace: CameraModel's Rule and
+// Inquiry hold them.
 
 // How the value bytes of a command are laid out after its fixed prefix.
 enum class Enc {
@@ -63,6 +55,17 @@ enum class Rep {
     E,     // ss 00, quad pan, quad tilt
     Info,  // vendor, model, ROM version as two bytes each, then sockets
 };
+
+namespace {
+
+constexpr int opticalEnd = 16384;
+constexpr int focusMax = 57344;
+// The optical range takes this long at speed 0; speed s is (s + 1) times faster.
+constexpr double zoomRangeMsAtSpeed0 = 12000.0;
+// Automatic focus crosses the whole focus range in this time.
+constexpr double focusRangeMs = 300.0;
+
+constexpr uint8_t syntaxError = 0x02;
 
 const std::map<std::string, int>& defaults() {
     static const std::map<std::string, int> d = {
