@@ -40,6 +40,8 @@ public:
     int valueCached(int id, int& val1, int& val2) const;
     void cacheInvalidate();
     void cacheRefresh();
+    // Grows whenever a cached value changes; equal counts mean equal cached values.
+    unsigned cacheChangeCount() const { return m_cache.changeCount(); }
 
     QString deviceName(bool fromCache);
     void deviceNameSet(const QString& name);

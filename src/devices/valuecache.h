@@ -2,6 +2,7 @@
 
 #include "devices/cameramessages.h"
 
+#include <atomic>
 #include <mutex>
 
 // The last values sent to or read from a camera, one entry per camera message. Its own short lock
@@ -15,6 +16,8 @@ public:
     void invalidate(int id);
     // Every entry back to (0, 0, not valid).
     void reset();
+    // Grows with every change of an entry, so a reader can tell cheaply that nothing changed.
+    unsigned changeCount() const { return m_changes.load(std::memory_order_relaxed); }
 
 private:
     struct Entry {
@@ -25,4 +28,5 @@ private:
 
     mutable std::mutex m_mutex;
     Entry m_entries[viscaMessageCount];
+    std::atomic<unsigned> m_changes{0};
 };

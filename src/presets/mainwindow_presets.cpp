@@ -11,6 +11,7 @@ void MainWindow::presetGroupBuild() {
     presetGroup = new PresetGroup(this, deviceSet, presetButtons, presetTypeLabel, presetType);
     connect(presetGroup, &PresetGroup::sig_presetRecalled, this, &MainWindow::sig_presetRecalled);
     connect(presetGroup, &PresetGroup::sig_presetStored, this, &MainWindow::sig_presetStored);
+    connect(presetGroup, &PresetGroup::sig_presetShown, this, &MainWindow::sig_presetShown);
     connect(presetGroup, &PresetGroup::sig_cameraRecallStarting, this,
             [this](DeviceInterface* device) {
                 showStatusDialog(StatusReading);

@@ -81,6 +81,7 @@ void PresetGroup::presetLabelColor(QWidget* button, bool stored) {
 void PresetGroup::presetTooltipUpdate(int type, int index) {
     presetButtons[index]->setToolTip(presetTooltipText(type, index));
     presetLabelColor(presetButtons[index], type == Camera || presetAvailable(type, index));
+    emit sig_presetShown(type, index);
 }
 
 void PresetGroup::presetRefreshAll() {

@@ -60,6 +60,8 @@ public:
 signals:
     void sig_presetRecalled(int type, int index);
     void sig_presetStored(int type, int index);
+    // A preset's button shows it anew from the store: its name or stored state may have changed.
+    void sig_presetShown(int type, int index);
     // A camera memory is about to be recalled on the device; the window reads it back after.
     void sig_cameraRecallStarting(DeviceInterface* device);
     // A Global recall went to the camera; the exposure mode it set, if any, is for the pane.

@@ -455,6 +455,14 @@ RemoteReply remoteHandle(const RemoteRequest& request, RemoteTarget& target) {
         }
         return {200, target.state()};
     }
+    // Only an answer: a WebSocket's sign of life while it holds a zoom or a push, and a check
+    // that the program is there.
+    if (head == QLatin1String("alive") && parts.size() == 1) {
+        if (request.method != "GET") {
+            return methodRefused(request, QStringLiteral("GET"));
+        }
+        return {200, QJsonObject{}};
+    }
     if (head == QLatin1String("select") && parts.size() == 1) {
         if (request.method != "POST") {
             return methodRefused(request, QStringLiteral("POST"));

@@ -33,10 +33,13 @@ const QString portKey = QStringLiteral("remote/port");
 const QString tokenKey = QStringLiteral("remote/token");
 const QString defaultAddress = QStringLiteral("127.0.0.1");
 constexpr int defaultPort = 8787;
-// How often the connected clients learn what changed, whatever changed it.
+// How often the connected clients learn what changed, whatever changed it. A tick that finds
+// nothing changed costs a few reads.
 constexpr int eventPeriodMs = 100;
-// Every this many event ticks the preset banks are read again (an import or a rename).
-constexpr int presetReadTicks = 10;
+// A WebSocket that holds a zoom drive or a push must send something this often (the page repeats
+// a sign of life four times a second); a silent one loses what it held.
+constexpr int holdSilenceMs = 1000;
+constexpr int holdWatchMs = 250;
 // How often a refresh waits for queued values to reach the camera.
 constexpr int queueWatchMs = 20;
 
@@ -102,6 +105,8 @@ public:
         connect(&eventTimer, &QTimer::timeout, this, &RemoteWindowTarget::eventsSend);
         refreshTimer.setInterval(queueWatchMs);
         connect(&refreshTimer, &QTimer::timeout, this, &RemoteWindowTarget::refreshWhenSent);
+        holdTimer.setInterval(holdWatchMs);
+        connect(&holdTimer, &QTimer::timeout, this, &RemoteWindowTarget::holdsWatch);
     }
 
     void serverSet(RemoteServer* server) {
@@ -172,6 +177,7 @@ public:
         zoomOwners.erase(slot);
         if (direction != zoomdrive::none && connection != 0) {
             zoomOwners[slot] = connection;
+            holdTimer.start();
         }
         zoomDriveSend(slot, device, direction, speed < 0 ? device->zoomSpeed : speed);
         return RemoteOutcome::Done;
@@ -216,6 +222,9 @@ public:
                 break;
             case RemoteSwitch::FocusPush:
                 focusPushOwner = on ? connection : 0;
+                if (focusPushOwner != 0) {
+                    holdTimer.start();
+                }
                 pane->slot_focusAutoPush(on);
                 break;
         }
@@ -280,7 +289,10 @@ public:
                                                             : RemoteOutcome::Failed;
     }
 
-    void connectionClosed(int connection) override {
+    void connectionClosed(int connection) override { holdsRelease(connection); }
+
+    // Ends the zoom drives and the push that a WebSocket started.
+    void holdsRelease(int connection) {
         for (auto it = zoomOwners.begin(); it != zoomOwners.end();) {
             const int slot = it->first;
             if (it->second != connection) {
@@ -298,6 +310,9 @@ public:
             window->paneCamera->slot_focusAutoPush(false);
         }
     }
+
+    // A preset's name or stored state may have changed: the next tick reads the banks again.
+    void presetsChangedNote() { presetsChanged = true; }
 
     void presetEventSend(const QString& event, int type, int index) {
         presetsChanged = true;
@@ -389,8 +404,33 @@ private:
         }
     }
 
+    // A drive or push held over a WebSocket needs the socket to keep talking. A tablet that
+    // dropped off the network stops sending, and what it held ends within a second, long before
+    // the socket itself is given up.
+    void holdsWatch() {
+        std::vector<int> holders;
+        for (const auto& owner : zoomOwners) {
+            holders.push_back(owner.second);
+        }
+        if (focusPushOwner != 0) {
+            holders.push_back(focusPushOwner);
+        }
+        for (int connection : holders) {
+            const qint64 silence = server ? server->silenceMs(connection) : -1;
+            if (silence < 0 || silence > holdSilenceMs) {
+                qCInfo(lcRemote) << "remote socket" << connection << "silent for" << silence
+                              << "ms: its zoom drive or push ends";
+                holdsRelease(connection);
+            }
+        }
+        if (zoomOwners.empty() && focusPushOwner == 0) {
+            holdTimer.stop();
+        }
+    }
+
     void clientsChanged(int count) {
         if (count > 0 && !eventTimer.isActive()) {
+            lastSignature = signatureRead();
             lastState = state();
             eventTimer.start();
         } else if (count == 0) {
@@ -404,10 +444,41 @@ private:
         }
     }
 
+    // Everything the state is built from, read without building it.
+    struct Signature {
+        std::vector<quint64> numbers;
+        QStringList names;
+        bool operator==(const Signature& other) const {
+            return numbers == other.numbers && names == other.names;
+        }
+    };
+
+    Signature signatureRead() const {
+        const DeviceSet* set = window->deviceSet;
+        Signature signature;
+        signature.numbers = {quint64(set->deviceCount() > 0 ? set->selectedSlot() + 1 : 0),
+                             quint64(window->presetType)};
+        for (int k = 0; k < DeviceSet::slotCount; ++k) {
+            DeviceInterface* device = set->slotDevice(k);
+            signature.numbers.push_back(quintptr(device));
+            if (device) {
+                signature.numbers.insert(signature.numbers.end(),
+                                         {quint64(device->isOpen()), quint64(device->isAnswering()),
+                                          device->cacheChangeCount()});
+                signature.names << window->cameraButtons[k]->text();
+            }
+        }
+        return signature;
+    }
+
     void eventsSend() {
-        const bool presetsDue = presetsChanged || ++eventTicks % presetReadTicks == 0;
+        Signature signature = signatureRead();
+        if (signature == lastSignature && !presetsChanged) {
+            return;
+        }
+        lastSignature = std::move(signature);
+        QJsonObject now = stateBuilt(presetsChanged);
         presetsChanged = false;
-        QJsonObject now = stateBuilt(presetsDue);
         for (const QJsonObject& event : remoteStateEvents(lastState, now)) {
             eventSend(event);
         }
@@ -418,10 +489,11 @@ private:
     RemoteServer* server = nullptr;
     QTimer eventTimer;
     QTimer refreshTimer;
+    QTimer holdTimer;
+    Signature lastSignature;
     QJsonObject lastState;
     QJsonObject presetBanks;
     bool presetsChanged = false;
-    int eventTicks = 0;
     // The WebSocket that started each slot's running zoom drive.
     std::map<int, int> zoomOwners;
     int focusPushOwner = 0;
@@ -456,6 +528,8 @@ QString RemoteControl::apply() {
         connect(window, &MainWindow::sig_presetStored, target, [this](int type, int index) {
             target->presetEventSend(QStringLiteral("presetStored"), type, index);
         });
+        connect(window, &MainWindow::sig_presetShown, target,
+                &RemoteWindowTarget::presetsChangedNote);
     }
     const QString address = settings.value(addressKey, defaultAddress).toString().trimmed();
     RemoteAccess access;

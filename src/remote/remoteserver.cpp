@@ -15,6 +15,12 @@ Q_LOGGING_CATEGORY(lcRemote, "vell.remote")
 
 namespace {
 
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Beyond this the window is taken to be stuck; the client gets 503 instead of waiting on.
 constexpr auto answerTimeLimit = std::chrono::seconds(10);
 // WebSockets hold a server thread each; the rest serve plain requests.
@@ -74,9 +80,11 @@ void respond(mg_connection* conn, int status, const QByteArray& body, const char
 
 }  // namespace
 
-// A WebSocket's own record: its number and the request that opened it.
+// A WebSocket's own record: its number, the request that opened it, and when it last sent a
+// message (CivetWeb answers the pings itself and never shows us a pong).
 struct RemoteServer::Socket {
     RemoteRequest opening;
+    std::atomic<qint64> heardMs{0};
 };
 
 RemoteServer::RemoteServer(RemoteTarget* target, RemoteAccess access, QObject* parent)
@@ -270,6 +278,7 @@ int RemoteServer::socketConnect(const mg_connection* conn, void* data) {
     }
     auto* socket = new Socket{request};
     socket->opening.connection = self->m_nextSocketId++;
+    socket->heardMs = nowMs();
     mg_set_user_connection_data(conn, socket);
     return 0;
 }
@@ -295,7 +304,8 @@ int RemoteServer::socketData(mg_connection* conn, int bits, char* data, size_t s
     if (opcode != MG_WEBSOCKET_OPCODE_TEXT && opcode != MG_WEBSOCKET_OPCODE_BINARY) {
         return 1;
     }
-    const auto* socket = static_cast<const Socket*>(mg_get_user_connection_data(conn));
+    auto* socket = static_cast<Socket*>(mg_get_user_connection_data(conn));
+    socket->heardMs = nowMs();
     RemoteRequest request;
     RemoteReply reply;
     const QByteArray message = QByteArray(data, int(qMin(size, size_t(remoteBodyLimit) + 1)));
@@ -329,6 +339,17 @@ void RemoteServer::socketClose(const mg_connection* conn, void* data) {
         self, [self, connection] { self->m_target->connectionClosed(connection); },
         Qt::QueuedConnection);
     emit self->sig_clientsChanged(count);
+}
+
+qint64 RemoteServer::silenceMs(int connection) {
+    const std::lock_guard<std::mutex> lock(m_socketLock);
+    for (mg_connection* conn : m_sockets) {
+        const auto* socket = static_cast<const Socket*>(mg_get_user_connection_data(conn));
+        if (socket && socket->opening.connection == connection) {
+            return nowMs() - socket->heardMs;
+        }
+    }
+    return -1;
 }
 
 int RemoteServer::logMessage(const mg_connection*, const char* message) {

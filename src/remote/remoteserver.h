@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "remote/remoteapi.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcRemote)
 
 class RemoteTarget;
 struct mg_connection;
@@ -38,6 +41,8 @@ public:
     // Sends the text to every open WebSocket, from the sender thread.
     void broadcast(const QByteArray& text);
     int clientCount() const { return m_clientCount; }
+    // How long the WebSocket numbered connection has sent no message, in ms; -1 once it is closed.
+    qint64 silenceMs(int connection);
 
 signals:
     // Queued from the server threads when a WebSocket opened or closed.

@@ -76,6 +76,7 @@ private slots:
     void valuesGoAsThePaneSendsThem();
     void zoomDrivesAndStops();
     void closedSocketStopsItsZoom();
+    void silentSocketLosesItsZoom();
     void eventsFollowTheWindow();
     void menuEntrySwitchesTheServer();
 };
@@ -321,6 +322,28 @@ void TestRemote::closedSocketStopsItsZoom() {
     other.close();
     tablet.close();
     QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+    QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
+}
+
+// A tablet that drops off the network neither closes its socket nor answers; the drive it held
+// ends once it has said nothing for a second, and signs of life keep it going until then.
+void TestRemote::silentSocketLosesItsZoom() {
+    QVERIFY(remoteStart());
+    EventClient tablet;
+    QVERIFY(tablet.open(port));
+    QCOMPARE(tablet.command("POST", "/api/v1/cameras/1/zoom", {{"drive", "tele"}, {"speed", 3}})
+                 .value("status")
+                 .toInt(),
+             200);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 2000) {
+        QCOMPARE(tablet.command("GET", "/api/v1/alive").value("status").toInt(), 200);
+        QTest::qWait(250);
+    }
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23"}));
+    QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+    QVERIFY(!tablet.isClosed());
     QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
 }
 
