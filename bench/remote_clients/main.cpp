@@ -20,6 +20,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "benchstats.h"
 #include "remotebench.h"
 #include "startuprig.h"
 
@@ -28,6 +29,7 @@ namespace {
 constexpr int clientCount = 50;
 constexpr double cpuGoalPercent = 0.5;
 constexpr double stallGoalMs = 16;
+constexpr int idleWindowSeconds = 5;
 
 std::atomic<int> eventsReceived{0};
 
@@ -59,16 +61,21 @@ struct Phase {
     qint64 longestStallMs = 0;
 };
 
-// Idle CPU, then the longest wait of the event loop while the gain changes every 50 ms.
+// Idle CPU (the median of five-second windows: a shared machine's bursts land in a few of them),
+// then the longest wait of the event loop while the gain changes every 50 ms.
 Phase phaseMeasure(StartupRig& rig, int idleSeconds) {
     Phase phase;
     // Settle: the follow windows of a connection read the cameras for a while.
     run(3000);
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    run(idleSeconds * 1000);
-    phase.idleShare = 100.0 * (cpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
+    std::vector<double> shares;
+    for (int window = 0; window < std::max(1, idleSeconds / idleWindowSeconds); ++window) {
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        run(idleWindowSeconds * 1000);
+        shares.push_back(100.0 * (cpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0));
+    }
+    phase.idleShare = median(shares);
 
     QElapsedTimer sinceBeat;
     QTimer heartbeat;
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
     std::printf("remote clients: lower is better\n");
     StartupRig::environmentPrepare();
     QApplication app(argc, argv);
-    const int idleSeconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
+    const int idleSeconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
     StartupRig rig(2);
     const int port = remoteWindowStart(rig);
     if (port == 0) {

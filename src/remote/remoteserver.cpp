@@ -114,9 +114,9 @@ bool RemoteServer::start(const QString& address, int port, QString* problem) {
     }
     const QByteArray listen = QStringLiteral("%1:%2").arg(host.toString()).arg(port).toLatin1();
     const QByteArray threads = QByteArray::number(serverThreads);
-    // An idle socket is pinged every two seconds; one that leaves six pings unanswered (a tablet
-    // that dropped off the network) is closed, and a zoom it started stops with it. Pinging more
-    // often costs fifty idle clients more CPU than they may take.
+    // An idle socket is pinged every five seconds, and one that leaves six pings unanswered is
+    // closed: that only frees what a vanished client held. A held zoom needs no ping; its socket's
+    // own silence ends it within a second. Each ping wakes a server thread per socket.
     const char* options[] = {"listening_ports",
                              listen.constData(),
                              "num_threads",
@@ -124,7 +124,7 @@ bool RemoteServer::start(const QString& address, int port, QString* problem) {
                              "request_timeout_ms",
                              "10000",
                              "websocket_timeout_ms",
-                             "1000",
+                             "5000",
                              "enable_websocket_ping_pong",
                              "yes",
                              "enable_keep_alive",
