@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "benchstats.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
-#include "benchstats.h"
 #include "remotebench.h"
 #include "startuprig.h"
 

@@ -419,7 +419,7 @@ private:
             const qint64 silence = server ? server->silenceMs(connection) : -1;
             if (silence < 0 || silence > holdSilenceMs) {
                 qCInfo(lcRemote) << "remote socket" << connection << "silent for" << silence
-                              << "ms: its zoom drive or push ends";
+                                 << "ms: its zoom drive or push ends";
                 holdsRelease(connection);
             }
         }
