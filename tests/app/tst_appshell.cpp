@@ -1,7 +1,9 @@
 #include <QLabel>
 #include <QProcess>
+#include <QSettings>
+#include <QString>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QThread>
 
 #include "control/sdljoystick.h"
 #include "devices/deviceinterface.h"

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <string>

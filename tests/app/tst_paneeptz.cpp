@@ -2,8 +2,8 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include <map>
 #include <string>

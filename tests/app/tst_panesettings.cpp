@@ -4,8 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <string>

@@ -5,9 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include "app/scanprogressdialog.h"
 #include "devices/deviceinterface.h"

@@ -1,8 +1,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"

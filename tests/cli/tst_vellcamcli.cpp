@@ -3,7 +3,15 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
-#include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QString>
+#include <QTest>
 
 #include <sys/resource.h>
 

@@ -1,7 +1,8 @@
 #include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
 
 #include <memory>
 

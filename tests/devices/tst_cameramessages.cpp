@@ -5,7 +5,7 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
-#include <QtTest>
+#include <QTest>
 
 using vellsim::SimCamera;
 

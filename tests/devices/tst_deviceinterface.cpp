@@ -5,7 +5,10 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
-#include <QtTest>
+#include <QSettings>
+#include <QString>
+#include <QTest>
+#include <QThread>
 
 #include <atomic>
 

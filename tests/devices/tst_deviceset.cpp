@@ -7,7 +7,10 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
-#include <QtTest>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QString>
+#include <QTest>
 
 #include <set>
 

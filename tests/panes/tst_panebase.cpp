@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "panes/panebase.h"
 #include "panes/panecamera.h"

@@ -1,6 +1,7 @@
 // Mouse events go in through the platform layer, so moves carry the buttons held, as a user's do.
 #define QTEST_QPA_MOUSE_HANDLING
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "panes/screenproxy.h"
 #include "panes/screenproxyicon.h"

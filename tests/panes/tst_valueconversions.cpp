@@ -1,7 +1,7 @@
 #include "panes/valueconversions.h"
 #include "widgets/valuetext.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 

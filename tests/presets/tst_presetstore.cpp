@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/resource.h>
 #include <csignal>

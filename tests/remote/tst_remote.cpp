@@ -1,8 +1,9 @@
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"

@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "remoteclient.h"
 #include "windowrig.h"

@@ -8,7 +8,7 @@
 #include <QMap>
 #include <QRegion>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "linkfixture.h"
 #include "logcapture.h"

@@ -1,6 +1,6 @@
 #include <QImage>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "widgets/jogcontroller.h"
 

@@ -1,8 +1,9 @@
 #include "widgets/navbutton.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class TestNavButton : public QObject {
     Q_OBJECT

@@ -2,8 +2,9 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "widgets/valuetext.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <cmath>
