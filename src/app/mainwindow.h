@@ -113,6 +113,7 @@ signals:
     // A preset of a bank (PresetType) was recalled on, or stored from, the selected camera.
     void sig_presetRecalled(int type, int index);
     void sig_presetStored(int type, int index);
+    // A preset's button shows it anew from the store: its name or stored state may have changed.
     void sig_presetShown(int type, int index);
 
 public slots:

@@ -24,7 +24,6 @@ const Choice videoFormats[] = {
 const Choice colorSpaces[] = {{"YUV", 0}, {"RGB", 1}};
 const Choice delayModes[] = {{"Normal", 0}, {"Low Delay", 1}};
 
-// ePTZ cuts its window out of the UHD frame.
 template <size_t n>
 KezComboBox* choiceList(QWidget* parent, const QString& name, int y, const Choice (&choices)[n],
                         const QString& tip) {

@@ -30,7 +30,6 @@ enum Handle {
 
 const QColor outlineColor(Qt::black);
 
-// Halves go away from zero.
 // The largest rectangle of aspect aw:ah inside a box of cw by ch, centred. Without a usable
 // aspect the whole box is taken.
 QRect fit(int aw, int ah, int cw, int ch) {

@@ -10,16 +10,11 @@
 #include <chrono>
 
 #include "remote/remotetarget.h"
+#include "style/clock.h"
 
 Q_LOGGING_CATEGORY(lcRemote, "vell.remote")
 
 namespace {
-
-qint64 nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Beyond this the window is taken to be stuck; the client gets 503 instead of waiting on.
 constexpr auto answerTimeLimit = std::chrono::seconds(10);
@@ -278,7 +273,7 @@ int RemoteServer::socketConnect(const mg_connection* conn, void* data) {
     }
     auto* socket = new Socket{request};
     socket->opening.connection = self->m_nextSocketId++;
-    socket->heardMs = nowMs();
+    socket->heardMs = qint64(clockMilliseconds());
     mg_set_user_connection_data(conn, socket);
     return 0;
 }
@@ -305,7 +300,7 @@ int RemoteServer::socketData(mg_connection* conn, int bits, char* data, size_t s
         return 1;
     }
     auto* socket = static_cast<Socket*>(mg_get_user_connection_data(conn));
-    socket->heardMs = nowMs();
+    socket->heardMs = qint64(clockMilliseconds());
     RemoteRequest request;
     RemoteReply reply;
     const QByteArray message = QByteArray(data, int(qMin(size, size_t(remoteBodyLimit) + 1)));
@@ -346,7 +341,7 @@ qint64 RemoteServer::silenceMs(int connection) {
     for (mg_connection* conn : m_sockets) {
         const auto* socket = static_cast<const Socket*>(mg_get_user_connection_data(conn));
         if (socket && socket->opening.connection == connection) {
-            return nowMs() - socket->heardMs;
+            return qint64(clockMilliseconds()) - socket->heardMs;
         }
     }
     return -1;
