@@ -161,6 +161,9 @@ private:
     // What the selected camera can do now; anything but ready disables the pane controls.
     enum class CameraCondition { Ready, Standby, Quiet, Missing };
     CameraCondition cameraCondition() const;
+    // Why the camera entries of the window menu cannot act on the selected camera; empty when
+    // they can.
+    QString cameraNotReadyText() const;
     // The same for any slot's camera (null: none).
     static CameraCondition deviceCondition(DeviceInterface* device);
     // Keys and controller buttons act on the camera only when it is ready, as the controls do.

@@ -194,6 +194,21 @@ void MainWindow::cmdZoom(int op) {
     zoomTargetPane()->slot_zoomState(speed, state);
 }
 
+QString MainWindow::cameraNotReadyText() const {
+    const QString name = deviceSet->currentDevice()->deviceName(true);
+    switch (cameraCondition()) {
+        case CameraCondition::Ready:
+            return QString();
+        case CameraCondition::Quiet:
+            return QStringLiteral("%1 is not answering").arg(name);
+        case CameraCondition::Standby:
+            return QStringLiteral("%1 is in standby").arg(name);
+        case CameraCondition::Missing:
+            break;
+    }
+    return QStringLiteral("No camera is connected");
+}
+
 void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     KezMenu menu(this);
     menu.addItem(QStringLiteral("Rescan for VellCams"), MenuRescan);
@@ -214,6 +229,16 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
+    // A camera entry that could not reach the camera says why instead of doing nothing.
+    const QString notReady = cameraNotReadyText();
+    for (QAction* action : menu.actions()) {
+        const int data = action->data().toInt();
+        if (!notReady.isEmpty() && data >= MenuRefresh && data <= MenuFactoryDefault &&
+            !action->isSeparator()) {
+            action->setEnabled(false);
+            action->setToolTip(notReady);
+        }
+    }
 
     const QAction* chosen = menu.exec(mapToGlobal(pt) - QPoint(10, 10));
     if (!chosen) {
@@ -221,8 +246,8 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     }
     const int entry = chosen->data().toInt();
     DeviceInterface* device = deviceSet->currentDevice();
-    // The camera commands mean nothing to the placeholder of an empty slot.
-    if (entry >= MenuLensInit && entry <= MenuFactoryDefault && !device->isOpen()) {
+    // The camera may have gone while the menu was open.
+    if (entry >= MenuRefresh && entry <= MenuFactoryDefault && !cameraNotReadyText().isEmpty()) {
         return;
     }
     switch (entry) {

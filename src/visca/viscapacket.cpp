@@ -103,6 +103,14 @@ void logDropped(const ViscaLink* link) {
              link->inputLength > shown ? " ..." : "");
 }
 
+// Whether the packet in link->input looks like a reply of some exchange, this one or another.
+bool replyForm(const ViscaLink* link) {
+    const int32_t type = typeOfInput(link);
+    return (link->input[0] & 0x80) != 0 &&
+           (type == ViscaReplyAddress || type == ViscaReplyAcknowledge ||
+            type == ViscaReplyCompletion || type == ViscaReplyError);
+}
+
 // Whether the packet in link->input belongs to the exchange; an acknowledgement is noted and
 // leaves *ended false.
 bool ownReply(ViscaLink* link, Expect expect, int32_t replyLength, bool* ended) {
@@ -152,6 +160,11 @@ uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_
         bool ended = true;
         if (!ownReply(link, expect, replyLength, &ended)) {
             logDropped(link);
+            // No exchange has a reply like this one: the line is corrupt, waiting cannot help.
+            if (!replyForm(link)) {
+                link->unsettled = 1;
+                return fail(link, ViscaFailureBadReply);
+            }
             strayed = true;
             continue;
         }

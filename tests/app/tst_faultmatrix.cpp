@@ -301,8 +301,9 @@ void TestFaultMatrix::fault_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("stallLimitMs");
     // The first exchange that meets a quiet camera waits out the link's 2.05 s time-out (on the
-    // window's thread, or behind the worker that holds the camera); nothing waits after it.
-    const int oneTimeOut = 2050 + 450;
+    // window's thread, or behind the worker that holds the camera) and a short confirmation that
+    // gets no byte either; nothing waits after it.
+    const int oneTimeOut = 2050 + 300 + 450;
     QTest::newRow("silent camera") << Kind::Silent << oneTimeOut;
     QTest::newRow("line hang-up") << Kind::HangUp << 1000;
     QTest::newRow("garbage replies") << Kind::Garbage << 1000;
@@ -426,7 +427,10 @@ void TestFaultMatrix::fault() {
         QTRY_VERIFY(rig->label("zoomLabel")->text() != QStringLiteral("---"));
         qInfo("fault %s: back and shown %lld ms after it answered again", QTest::currentDataTag(),
               sinceClear.elapsed());
-        QVERIFY2(rig->commands(0).isEmpty(), qPrintable(rig->commands(0).join(", ")));
+        // Except the stop of a drive that was running when the camera went quiet.
+        const QStringList owed =
+            kind == Kind::SilentZoomDrive ? QStringList{QStringLiteral("04 07 00")} : QStringList();
+        QCOMPARE(rig->commands(0), owed);
     }
     pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"))->setValue(5000);
     QTRY_COMPARE_WITH_TIMEOUT(faulty().value(vellsim::key::zoom), 5000, 8000);

@@ -454,10 +454,11 @@ void TestMainWindow::unpluggedCameraComesBack() {
     if (usbEvent) {
         emit notifier->sig_usbDeviceChanged();
     }
+    // Gone with its port, or still held with its line known dead.
     QVERIFY(waitUntil(
         [&] {
             DeviceInterface* device = deviceSet()->slotDevice(2);
-            return connected() && (!device || !device->isOpen());
+            return connected() && (!device || !device->isOpen() || !device->isAnswering());
         },
         10000));
 
@@ -469,11 +470,11 @@ void TestMainWindow::unpluggedCameraComesBack() {
     QVERIFY(waitUntil(
         [&] {
             DeviceInterface* device = deviceSet()->slotDevice(2);
-            return connected() && device && device->isOpen();
+            return connected() && device && device->isOpen() && device->isAnswering();
         },
         10000));
     QCOMPARE(slotButton(3)->text(), QStringLiteral("CamA"));
-    QCOMPARE(slotButton(3)->toolTip(), QStringLiteral("Slot 3: Select Camera \"CamA\""));
+    QTRY_COMPARE(slotButton(3)->toolTip(), QStringLiteral("Slot 3: Select Camera \"CamA\""));
 }
 
 void TestMainWindow::panePreferenceRestored_data() {

@@ -68,9 +68,8 @@ void TestWindowCommands::arrowKeysStepTheZoom() {
          {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
         QTest::keyClick(rig->window.get(), key);
     }
-    // The first step starts the drive and the jog strip echoes it; stopping echoes the same way.
-    QCOMPARE(zoomDrives(rig->commands()),
-             QStringList({"20", "20", "21", "22", "21", "20", "00", "00"}));
+    // One packet per step: the jog strip shows the drive without sending it again.
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20", "21", "22", "21", "20", "00"}));
     QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
 }
 
@@ -82,7 +81,7 @@ void TestWindowCommands::autoRepeatStepsOnce() {
         QApplication::sendEvent(rig->window.get(), &repeat);
     }
     QTest::keyRelease(rig->window.get(), Qt::Key_Right);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20", "20"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20"}));
 }
 
 void TestWindowCommands::zoomKeysActOnTheVisiblePane_data() {
@@ -91,18 +90,13 @@ void TestWindowCommands::zoomKeysActOnTheVisiblePane_data() {
     QTest::addColumn<QStringList>("drives");
     QTest::addColumn<bool>("cameraTele");
     QTest::addColumn<bool>("eptzTele");
-    QTest::newRow("L on ePTZ") << 1 << int(Qt::Key_L) << QStringList{"20", "20"} << false << true;
-    QTest::newRow("L on Settings")
-        << 2 << int(Qt::Key_L) << QStringList{"20", "20"} << true << false;
-    QTest::newRow("+ on ePTZ") << 1 << int(Qt::Key_Plus) << QStringList{"20", "20"} << false
-                               << true;
-    QTest::newRow("= on Camera") << 0 << int(Qt::Key_Equal) << QStringList{"20", "20"} << true
-                                 << false;
+    QTest::newRow("L on ePTZ") << 1 << int(Qt::Key_L) << QStringList{"20"} << false << true;
+    QTest::newRow("L on Settings") << 2 << int(Qt::Key_L) << QStringList{"20"} << true << false;
+    QTest::newRow("+ on ePTZ") << 1 << int(Qt::Key_Plus) << QStringList{"20"} << false << true;
+    QTest::newRow("= on Camera") << 0 << int(Qt::Key_Equal) << QStringList{"20"} << true << false;
     QTest::newRow("+ on Settings") << 2 << int(Qt::Key_Plus) << QStringList{} << false << false;
-    QTest::newRow("J on Camera") << 0 << int(Qt::Key_J) << QStringList{"30", "30"} << false
-                                 << false;
-    QTest::newRow("- on Camera") << 0 << int(Qt::Key_Minus) << QStringList{"30", "30"} << false
-                                 << false;
+    QTest::newRow("J on Camera") << 0 << int(Qt::Key_J) << QStringList{"30"} << false << false;
+    QTest::newRow("- on Camera") << 0 << int(Qt::Key_Minus) << QStringList{"30"} << false << false;
     QTest::newRow("K while stopped") << 0 << int(Qt::Key_K) << QStringList{"00"} << false << false;
 }
 
@@ -162,7 +156,7 @@ void TestWindowCommands::modalDialogKeepsItsKeys() {
 
     // Once the dialog is gone the window has its keys again.
     QTest::keyClick(rig->window.get(), Qt::Key_Right);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20", "20"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"20"}));
 }
 
 void TestWindowCommands::menuEntriesOnTheWire_data() {

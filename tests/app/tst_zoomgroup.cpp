@@ -19,7 +19,7 @@ class TestZoomGroup : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void teleClickDrivesTwiceAndStopsTwice();
+    void teleClickDrivesOnceAndStopsOnce();
     void teleWhileWideRunsStopsWideFirst();
     void driveStopsAtOrBeyondTheEnd_data();
     void driveStopsAtOrBeyondTheEnd();
@@ -49,20 +49,20 @@ private:
     }
 };
 
-void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
+void TestZoomGroup::teleClickDrivesOnceAndStopsOnce() {
     QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), 3);
     QVERIFY(rig->cameraStart());
 
-    // First with the camera's speed, then again with the jog strip's, which re-enters the group.
+    // At the camera's zoom speed, once: the jog strip shows the drive without sending it again.
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "20"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23"}));
     QCOMPARE(device()->zoomState, 2);
     QVERIFY(button("teleButton")->isChecked());
     QCOMPARE(pane()->findChild<JogController*>()->jogState(), 2);
 
     rig->wireClear();
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00"}));
     QCOMPARE(device()->zoomState, 0);
     QVERIFY(!button("teleButton")->isChecked());
     QCOMPARE(rig->camera(0).value(vellsim::key::zoomDrive), 0);
@@ -71,11 +71,11 @@ void TestZoomGroup::teleClickDrivesTwiceAndStopsTwice() {
 void TestZoomGroup::teleWhileWideRunsStopsWideFirst() {
     QVERIFY(rig->cameraStart());
     QTest::mouseClick(button("wideButton"), Qt::LeftButton);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"30", "30"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"30"}));
 
     rig->wireClear();
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00", "20", "20"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "20"}));
     QVERIFY(!button("wideButton")->isChecked());
     QVERIFY(button("teleButton")->isChecked());
     QCOMPARE(rig->camera(0).value(vellsim::key::zoomDrive), 2);
@@ -102,7 +102,7 @@ void TestZoomGroup::driveStopsAtOrBeyondTheEnd() {
     rig->camera(0).setValue(vellsim::key::zoom, reported);
     rig->wireClear();
     QTRY_COMPARE(device()->zoomState, 0);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00"}));
     QVERIFY(!button(buttonName.toLatin1().constData())->isChecked());
 }
 
@@ -162,14 +162,8 @@ void TestZoomGroup::controllerAxisSteps() {
     };
     // A steady axis sends once; a change within one speed sends nothing; letting go stops.
     const Step steps[] = {
-        {0.2, true, {"21", "21"}},
-        {0.24, true, {}},
-        {0.24, true, {}},
-        {1.0, true, {"27"}},
-        {-0.125, true, {"30", "30"}},
-        {-0.125, false, {"00", "00"}},
-        {0.0, true, {"20", "20"}},
-        {0.0, false, {"00", "00"}},
+        {0.2, true, {"21"}},    {0.24, true, {}},        {0.24, true, {}},    {1.0, true, {"27"}},
+        {-0.125, true, {"30"}}, {-0.125, false, {"00"}}, {0.0, true, {"20"}}, {0.0, false, {"00"}},
     };
     for (const Step& step : steps) {
         rig->wireClear();
@@ -190,7 +184,7 @@ void TestZoomGroup::sliderMoveStopsDriveAndSendsPosition() {
     QCOMPARE(device()->zoomState, 0);
     QVERIFY(!button("teleButton")->isChecked());
     QTRY_VERIFY(rig->commands().contains(QStringLiteral("04 47 01 00 00 00")));
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"00"}));
 }
 
 void TestZoomGroup::hiddenPaneDoesNotPoll() {

@@ -233,11 +233,9 @@ void TestRemote::hostOriginAndTokenRules() {
                                                        .arg(zoom.status)
                                                        .arg(QString::fromUtf8(zoom.raw))));
         request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "stop"})", headers);
-        // As from the window's keys, the jog strip echoes the selected camera's start and stop.
+        // One start and one stop, as from the window's keys.
         if (status == 200) {
             drives << "22"
-                   << "22"
-                   << "00"
                    << "00";
         }
         QVERIFY2(zoomDrives(rig->commands()) == drives, c.name);
@@ -299,12 +297,12 @@ void TestRemote::zoomDrivesAndStops() {
              200);
     QCOMPARE(request("POST", "/api/v1/cameras/2/zoom", R"({"drive": "tele", "speed": 1})").status,
              200);
-    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "22"}));
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22"}));
     QCOMPARE(zoomDrives(rig->commands(1)), QStringList{"21"});
     QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 2);
     QCOMPARE(request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "stop"})").status, 200);
     QCOMPARE(request("POST", "/api/v1/cameras/2/zoom", R"({"position": 1000})").status, 200);
-    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "22", "00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands(0)), QStringList({"22", "00"}));
     QTRY_COMPARE(rig->camera(1).value(key::zoom), 1000);
     QCOMPARE(rig->camera(1).value(key::zoomDrive), 0);
 }
@@ -316,13 +314,13 @@ void TestRemote::closedSocketStopsItsZoom() {
     const QJsonObject started =
         tablet.command("POST", "/api/v1/cameras/1/zoom", {{"drive", "tele"}, {"speed", 3}});
     QCOMPARE(started.value("status").toInt(), 200);
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23"}));
     // A drive from another client is not that socket's to stop.
     EventClient other;
     QVERIFY(other.open(port));
     other.close();
     tablet.close();
-    QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+    QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "00"}));
     QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
 }
 
@@ -342,8 +340,8 @@ void TestRemote::silentSocketLosesItsZoom() {
         QCOMPARE(tablet.command("GET", "/api/v1/alive").value("status").toInt(), 200);
         QTest::qWait(250);
     }
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23"}));
-    QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23"}));
+    QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "00"}));
     QVERIFY(!tablet.isClosed());
     QCOMPARE(rig->deviceSet()->currentDevice()->zoomState, 0);
 }

@@ -38,7 +38,7 @@ void TestRemotePage::presetButtonAndZoomRocker() {
     // Camera preset 3 is the camera's memory 2, queued for the camera's worker.
     QTRY_COMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList{"02"});
     // Held at speed 3 and let go; the jog strip echoes both, as for the window's own keys.
-    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
+    QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "00"}));
 }
 
 QTEST_MAIN(TestRemotePage)
