@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -117,6 +118,9 @@ private slots:
 
     void fault_data();
     void fault();
+    void lossyLine_data();
+    void lossyLine();
+    void rescanWithQuietCamera();
 
 private:
     // What stands before the fault: a drive running, presets to recall.
@@ -445,6 +449,93 @@ void TestFaultMatrix::fault() {
     QCOMPARE(settingsSnapshot(), settings);
     qInfo("fault %s: longest stall %lld ms, then %lld ms while known quiet",
           QTest::currentDataTag(), stallMs, quietStallMs);
+}
+
+void TestFaultMatrix::lossyLine_data() {
+    QTest::addColumn<int>("lostEvery");
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<int>("actions");
+    QTest::newRow("one reply lost in 70") << 70 << 0 << 40;
+    QTest::newRow("one reply lost in 25") << 25 << 0 << 40;
+    QTest::newRow("replies 400 ms late, one lost") << 9 << 400 << 8;
+}
+
+// A line that loses a reply now and then: every action of the operator is carried out, each lost
+// reply costs the window one time-out at most, and the camera never counts as quiet.
+void TestFaultMatrix::lossyLine() {
+    QFETCH(int, lostEvery);
+    QFETCH(int, replyDelayMs);
+    QFETCH(int, actions);
+    DeviceInterface* device = faultyDevice();
+    QSignalSpy answering(device, &DeviceInterface::sig_answeringChanged);
+    faulty().setReplyDelayMs(replyDelayMs);
+    faulty().setFault(vellsim::Fault::DropEveryN, lostEvery);
+    int refused = 0;
+    qint64 stallMs = 0;
+    {
+        StallMeter meter;
+        for (int i = 0; i < actions; ++i) {
+            // A switch sent at once, as the panes' buttons do, and a slider through the queue.
+            refused += viscaSet(device, visca_gain, 1 + i % 12, -1) != 0;
+            refused += device->queueSet(visca_zoom_value, 1000 + 100 * i, -1) != 0;
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(device->queueLength(), 0, 10000);
+        stallMs = meter.longest();
+    }
+    const int last = actions - 1;
+    QCOMPARE(refused, 0);
+    QTRY_COMPARE(faulty().value(vellsim::key::gain), 1 + last % 12);
+    QTRY_COMPARE(faulty().value(vellsim::key::zoom), 1000 + 100 * last);
+    QCOMPARE(answering.count(), 0);
+    QVERIFY(device->isAnswering());
+    QVERIFY2(stallMs <= replyDelayMs + 2050 + 450,
+             qPrintable(QStringLiteral("%1 ms").arg(stallMs)));
+    int cached = 0;
+    QCOMPARE(device->valueCached(visca_gain, cached), 0);
+    QCOMPARE(cached, 1 + last % 12);
+    qInfo("lossy line %s: longest stall %lld ms", QTest::currentDataTag(), stallMs);
+}
+
+// A rescan while one camera is quiet leaves every camera where it is: the other camera's controls
+// stay, and the quiet one comes back in its own slot by itself once it answers.
+void TestFaultMatrix::rescanWithQuietCamera() {
+    DeviceInterface* quiet = faultyDevice();
+    faulty().setSilent(true);
+    int value = 0;
+    QCOMPARE(quiet->valueGet(visca_zoom_value, value, false), 255);
+    QTRY_VERIFY(rig->slotButton(1)->property("quiet").toBool());
+    QTest::mouseClick(rig->slotButton(2), Qt::LeftButton);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
+
+    QElapsedTimer hidden;
+    qint64 hiddenMs = 0;
+    QElapsedTimer sinceRescan;
+    sinceRescan.start();
+    rig->window->rescan();
+    while (sinceRescan.elapsed() < 3000) {
+        const bool shown = rig->child<QWidget>("paneBox")->isEnabled() &&
+                           rig->child<QWidget>("paneBox")->isVisible();
+        if (!shown && !hidden.isValid()) {
+            hidden.start();
+        } else if (shown && hidden.isValid()) {
+            hiddenMs = qMax(hiddenMs, hidden.elapsed());
+            hidden.invalidate();
+        }
+        QTest::qWait(5);
+    }
+    if (hidden.isValid()) {
+        hiddenMs = qMax(hiddenMs, hidden.elapsed());
+    }
+    QVERIFY2(hiddenMs <= 500, qPrintable(QStringLiteral("hidden %1 ms").arg(hiddenMs)));
+    QCOMPARE(rig->deviceSet()->slotDevice(0), quiet);
+
+    faulty().setSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(quiet->isAnswering(), 10000);
+    QCOMPARE(rig->deviceSet()->slotDevice(0), quiet);
+    QTRY_VERIFY(!rig->slotButton(1)->property("quiet").toBool());
+    QCOMPARE(rig->slotButton(1)->text(), QStringLiteral("CamA"));
+    qInfo("rescan with a quiet camera: the other camera's controls hidden %lld ms", hiddenMs);
 }
 
 QTEST_MAIN(TestFaultMatrix)
