@@ -166,7 +166,7 @@ bool DeviceInterface::probe() {
             microSleep(settleMicroseconds);
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
         if (!isOpen() || m_answering ||
-            linkProbe(&m_link, &m_camera, probeByteTimeoutMs) != kViscaOk)
+            linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) != kViscaOk)
             return false;
     }
     m_rereading = true;

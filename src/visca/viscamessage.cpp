@@ -71,21 +71,13 @@ uint32_t sendQuad(ViscaLink* link, const ViscaCamera* camera, std::initializer_l
 uint32_t inquire(ViscaLink* link, const ViscaCamera* camera, std::initializer_list<uint8_t> message,
                  int32_t dataBytes) {
     ViscaPacket packet = messageStart(message);
-    if (commandExchange(link, camera, &packet) != kViscaOk) {
+    if (packetSend(link, camera, &packet) != kViscaOk ||
+        inquiryReplyWait(link, dataBytes + kReplyFraming) != kViscaOk) {
         return kViscaFailed;
     }
     if (link->replyType != ViscaReplyCompletion) {
-        viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X refused, reply type 0x%02X",
-                 packet.bytes[2], packet.bytes[3], static_cast<unsigned>(link->replyType));
-        if (link->replyType != ViscaReplyError) {
-            link->failure = ViscaFailureBadReply;
-        }
-        return kViscaFailed;
-    }
-    if (link->inputLength < dataBytes + kReplyFraming) {
-        viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X answered with %d bytes", packet.bytes[2],
-                 packet.bytes[3], static_cast<int>(link->inputLength));
-        link->failure = ViscaFailureBadReply;
+        viscaLog(ViscaLogDebug, "visca: inquiry %02X %02X refused, error 0x%02X", packet.bytes[2],
+                 packet.bytes[3], static_cast<unsigned>(link->errorCode));
         return kViscaFailed;
     }
     return kViscaOk;

@@ -26,8 +26,8 @@ uint32_t sendByte(ViscaLink* link, const ViscaCamera* camera, std::initializer_l
 uint32_t sendQuad(ViscaLink* link, const ViscaCamera* camera, std::initializer_list<uint8_t> prefix,
                   uint32_t value);
 
-// Runs an inquiry; 0 only when the camera completed it with at least dataBytes data bytes, so
-// that no decoding reads an error code or a byte left over from an earlier packet.
+// Runs an inquiry; 0 only when the camera completed it with exactly dataBytes data bytes, so
+// that no decoding reads an error code, a byte left over or another inquiry's late reply.
 uint32_t inquire(ViscaLink* link, const ViscaCamera* camera, std::initializer_list<uint8_t> message,
                  int32_t dataBytes);
 

@@ -1,5 +1,8 @@
 #include "visca/viscapacket.h"
 
+#include <cstdio>
+
+#include "style/clock.h"
 #include "visca/viscalog.h"
 #include "visca/viscaresult.h"
 
@@ -8,6 +11,14 @@ namespace {
 constexpr uint8_t kTerminator = 0xFF;
 constexpr int32_t kInputSize = sizeof(ViscaLink::input);
 constexpr uint32_t kWriteAttempts = 3;
+// A reply's bytes follow each other within a byte time (about 1 ms at 9600 baud); ten of them
+// without a byte means whatever was still on its way has arrived.
+constexpr uint32_t kDrainSilenceMs = 10;
+// A line that never falls silent (a camera sending garbage) must not hold the exchange for long.
+constexpr uint64_t kDrainLimitUs = 250000;
+
+// What an exchange takes as its own reply.
+enum class Expect { Command, Inquiry, Address };
 
 // A packet of fewer than two bytes carries no type; whatever stale byte sits at input[1] must
 // not decide the exchange.
@@ -15,8 +26,8 @@ int32_t typeOfInput(const ViscaLink* link) {
     return link->inputLength >= 2 ? (link->input[1] & 0xF0) : 0;
 }
 
-bool endsExchange(int32_t type) {
-    return type == ViscaReplyAddress || type == ViscaReplyCompletion || type == ViscaReplyError;
+int32_t socketOfInput(const ViscaLink* link) {
+    return link->inputLength >= 2 ? (link->input[1] & 0x0F) : -1;
 }
 
 uint32_t fail(ViscaLink* link, ViscaFailure failure) {
@@ -24,24 +35,133 @@ uint32_t fail(ViscaLink* link, ViscaFailure failure) {
     return kViscaFailed;
 }
 
+uint64_t deadlineIn(uint32_t timeoutMs) {
+    return clockMicroseconds() + uint64_t(timeoutMs) * 1000;
+}
+
+// Throws away what is still arriving from an exchange that ended without its own reply (a late
+// completion, the rest of a reply cut short), then whatever sits unread in the driver.
+void drain(ViscaLink* link) {
+    if (link->unsettled != 0) {
+        link->unsettled = 0;
+        const uint64_t limit = clockMicroseconds() + kDrainLimitUs;
+        uint8_t byte = 0;
+        int dropped = 0;
+        while (clockMicroseconds() < limit &&
+               portReadWithin(link->handle, &byte, kDrainSilenceMs) == kViscaOk) {
+            ++dropped;
+        }
+        if (dropped > 0) {
+            viscaLog(ViscaLogDebug, "visca: drained %d late bytes before the next exchange",
+                     dropped);
+        }
+    }
+    portDropInput(link->handle);
+}
+
 // Every exchange starts with a send: stale input goes, and so does the last exchange's outcome
 // (its reply type tells a caller whether this exchange was acknowledged before it failed).
 void exchangeStart(ViscaLink* link) {
-    portDropInput(link->handle);
+    drain(link);
     link->failure = ViscaFailureNone;
     link->errorCode = 0;
     link->replyType = 0;
+    link->socket = 0;
 }
 
-// Reads packets until one that is not an acknowledge; its type is left in replyType.
-uint32_t readPastAcknowledges(ViscaLink* link) {
-    do {
-        if (packetRead(link) != kViscaOk) {
+// Reads one packet, each byte waiting no later than the deadline.
+uint32_t packetReadBy(ViscaLink* link, uint64_t deadlineUs) {
+    for (int32_t position = 0; position < kInputSize; ++position) {
+        const uint64_t now = clockMicroseconds();
+        const uint64_t leftMs = deadlineUs > now ? (deadlineUs - now + 999) / 1000 : 0;
+        if (leftMs == 0 ||
+            portReadWithin(link->handle, &link->input[position], uint32_t(leftMs)) != kViscaOk) {
+            return fail(link, ViscaFailureNoAnswer);
+        }
+        if (link->input[position] == kTerminator) {
+            link->inputLength = position + 1;
+            return kViscaOk;
+        }
+    }
+    viscaLog(ViscaLogDebug, "visca: reply longer than %d bytes", static_cast<int>(kInputSize));
+    return fail(link, ViscaFailureBadReply);
+}
+
+void logDropped(const ViscaLink* link) {
+    char text[3 * 12 + 4] = {};
+    int used = 0;
+    const int32_t shown = link->inputLength < 12 ? link->inputLength : 12;
+    for (int32_t k = 0; k < shown; ++k) {
+        used += std::snprintf(text + used, sizeof text - size_t(used), k ? " %02X" : "%02X",
+                              static_cast<unsigned>(link->input[k]));
+    }
+    viscaLog(ViscaLogDebug, "visca: dropped a packet that is not this exchange's reply: %s%s",
+             text, link->inputLength > shown ? " ..." : "");
+}
+
+// Whether the packet in link->input belongs to the exchange; an acknowledgement is noted and
+// leaves *ended false.
+bool ownReply(ViscaLink* link, Expect expect, int32_t replyLength, bool* ended) {
+    const int32_t type = typeOfInput(link);
+    const int32_t socket = socketOfInput(link);
+    *ended = true;
+    switch (expect) {
+        case Expect::Address:
+            return type == ViscaReplyAddress;
+        case Expect::Inquiry:
+            return socket == 0 && ((type == ViscaReplyCompletion && link->inputLength ==
+                                                                         replyLength) ||
+                                   (type == ViscaReplyError && link->inputLength == 4));
+        case Expect::Command:
+            break;
+    }
+    if (type == ViscaReplyAcknowledge && socket != 0) {
+        // The latest acknowledgement is this exchange's: one left over from before comes first.
+        link->socket = socket;
+        *ended = false;
+        return true;
+    }
+    if (link->socket != 0) {
+        return socket == link->socket &&
+               (type == ViscaReplyCompletion || (type == ViscaReplyError && link->inputLength == 4));
+    }
+    // Unacknowledged: a refusal (syntax error, buffer full) or a bare completion (interface
+    // clear); an inquiry's late reply carries data and is longer.
+    return socket == 0 && ((type == ViscaReplyCompletion && link->inputLength == 3) ||
+                           (type == ViscaReplyError && link->inputLength == 4));
+}
+
+// Reads until the exchange's own reply ends it, dropping every other packet, within the reply
+// time-out (counted again from an acknowledgement).
+uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_t timeoutMs) {
+    uint64_t deadline = deadlineIn(timeoutMs);
+    bool strayed = false;
+    for (;;) {
+        if (packetReadBy(link, deadline) != kViscaOk) {
+            // Bytes came, just not the reply: the camera is there.
+            if (strayed && link->failure == ViscaFailureNoAnswer) {
+                link->failure = ViscaFailureBadReply;
+            }
+            link->unsettled = 1;
             return kViscaFailed;
         }
+        bool ended = true;
+        if (!ownReply(link, expect, replyLength, &ended)) {
+            logDropped(link);
+            strayed = true;
+            continue;
+        }
         link->replyType = typeOfInput(link);
-    } while (link->replyType == ViscaReplyAcknowledge);
-    return kViscaOk;
+        if (!ended) {
+            deadline = deadlineIn(kViscaReplyTimeoutMs);
+            continue;
+        }
+        if (link->replyType == ViscaReplyError) {
+            link->failure = ViscaFailureErrorReply;
+            link->errorCode = link->input[2];
+        }
+        return kViscaOk;
+    }
 }
 
 }  // namespace
@@ -95,7 +215,8 @@ uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* pac
             break;
         }
     }
-    return written >= packet->length ? kViscaOk : fail(link, ViscaFailureNotSent);
+    // A line that takes no bytes (hung up, unplugged) answers nothing.
+    return written >= packet->length ? kViscaOk : fail(link, ViscaFailureNoAnswer);
 }
 
 uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
@@ -104,48 +225,32 @@ uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet) {
         return fail(link, ViscaFailureNotSent);
     }
     uint32_t written = 0;
-    if (portWrite(link->handle, packet->bytes, packet->length, &written) != kViscaOk) {
-        return fail(link, ViscaFailureNotSent);
+    if (portWrite(link->handle, packet->bytes, packet->length, &written) != kViscaOk ||
+        written < packet->length) {
+        return fail(link, ViscaFailureNoAnswer);
     }
-    return written >= packet->length ? kViscaOk : fail(link, ViscaFailureNotSent);
+    return kViscaOk;
 }
 
 uint32_t packetRead(ViscaLink* link) {
-    return packetReadWithin(link, 0);
-}
-
-uint32_t packetReadWithin(ViscaLink* link, uint32_t byteTimeoutMs) {
-    for (int32_t position = 0; position < kInputSize; ++position) {
-        uint8_t* byte = &link->input[position];
-        const uint32_t read = byteTimeoutMs == 0
-                                  ? portRead(link->handle, byte)
-                                  : portReadWithin(link->handle, byte, byteTimeoutMs);
-        if (read != kViscaOk) {
-            return fail(link, ViscaFailureNoAnswer);
-        }
-        if (link->input[position] == kTerminator) {
-            link->inputLength = position + 1;
-            return kViscaOk;
-        }
-    }
-    viscaLog(ViscaLogDebug, "visca: reply longer than %d bytes", static_cast<int>(kInputSize));
-    return fail(link, ViscaFailureBadReply);
+    return packetReadBy(link, deadlineIn(kViscaReplyTimeoutMs));
 }
 
 uint32_t replyWait(ViscaLink* link) {
-    if (readPastAcknowledges(link) != kViscaOk) {
-        return kViscaFailed;
+    return awaitReply(link, Expect::Command, 0, kViscaReplyTimeoutMs);
+}
+
+uint32_t inquiryReplyWait(ViscaLink* link, int32_t replyLength) {
+    return awaitReply(link, Expect::Inquiry, replyLength, kViscaReplyTimeoutMs);
+}
+
+uint32_t completionWait(ViscaLink* link, uint32_t timeoutMs) {
+    if (link->socket == 0 || link->replyType != ViscaReplyAcknowledge) {
+        return fail(link, ViscaFailureNoAnswer);
     }
-    if (!endsExchange(link->replyType)) {
-        viscaLog(ViscaLogDebug, "visca: unexpected reply type 0x%02X",
-                 static_cast<unsigned>(link->replyType));
-        return fail(link, ViscaFailureBadReply);
-    }
-    if (link->replyType == ViscaReplyError) {
-        link->failure = ViscaFailureErrorReply;
-        link->errorCode = link->inputLength >= 4 ? link->input[2] : 0;
-    }
-    return kViscaOk;
+    link->failure = ViscaFailureNone;
+    link->unsettled = 0;
+    return awaitReply(link, Expect::Command, 0, timeoutMs);
 }
 
 uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet) {
@@ -165,7 +270,7 @@ uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {
     if (sent != kViscaOk) {
         return kViscaFailed;
     }
-    if (replyWait(link) != kViscaOk) {
+    if (awaitReply(link, Expect::Address, 0, kViscaReplyTimeoutMs) != kViscaOk) {
         return kViscaFailed;
     }
     if (link->inputLength % 4 != 0) {
@@ -185,13 +290,10 @@ uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera) {
 uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
     ViscaPacket packet{
         {static_cast<uint8_t>(0x80 | camera->address), 0x09, 0x00, 0x02, kTerminator}, 5};
-    if (packetWrite(link, &packet) != kViscaOk) {
+    if (packetWrite(link, &packet) != kViscaOk || inquiryReplyWait(link, 10) != kViscaOk) {
         return kViscaFailed;
     }
-    if (replyWait(link) != kViscaOk) {
-        return kViscaFailed;
-    }
-    if (link->inputLength != 10) {
+    if (link->replyType != ViscaReplyCompletion) {
         return fail(link, ViscaFailureBadReply);
     }
     const uint8_t* in = link->input;
@@ -202,19 +304,15 @@ uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera) {
     return kViscaOk;
 }
 
-uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t byteTimeoutMs) {
+uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t timeoutMs) {
     // The power inquiry: short both ways, and every camera answers it, on or in standby.
     ViscaPacket packet{
         {static_cast<uint8_t>(0x80 | camera->address), 0x09, 0x04, 0x00, kTerminator}, 5};
-    if (packetWrite(link, &packet) != kViscaOk ||
-        packetReadWithin(link, byteTimeoutMs) != kViscaOk) {
+    if (packetWrite(link, &packet) != kViscaOk) {
         return kViscaFailed;
     }
     // An error reply is an answer too: the camera is there.
-    link->replyType = typeOfInput(link);
-    return link->replyType == ViscaReplyCompletion || link->replyType == ViscaReplyError
-               ? 0
-               : fail(link, ViscaFailureBadReply);
+    return awaitReply(link, Expect::Inquiry, 4, timeoutMs);
 }
 
 bool linkStart(ViscaLink* link, ViscaCamera* camera, const char* path) {

@@ -15,9 +15,10 @@ struct ViscaPacket {
 // success, so callers that must tell a refusal from a silent camera look here.
 enum ViscaFailure : int32_t {
     ViscaFailureNone = 0,
-    ViscaFailureNotSent,     // addresses out of range, or the write failed
-    ViscaFailureNoAnswer,    // nothing within the read time-out, or the line hung up
-    ViscaFailureBadReply,    // a reply of an unexpected type or size
+    ViscaFailureNotSent,     // addresses or length out of range: nothing was written
+    ViscaFailureNoAnswer,    // not a byte within the read time-out, the line hung up, or it
+                             // took no bytes
+    ViscaFailureBadReply,    // bytes came, but not this exchange's own reply
     ViscaFailureErrorReply,  // the camera refused; errorCode holds its reason
 };
 
@@ -31,6 +32,8 @@ struct ViscaLink {
     int32_t replyType;
     int32_t failure;    // ViscaFailure of the last exchange
     int32_t errorCode;  // byte 2 of the last error reply (0x02 syntax error, ...)
+    int32_t socket;     // the socket the last exchange's acknowledgement named; 0 before one
+    int32_t unsettled;  // the last exchange ended without its own reply: drain before the next
 };
 
 // The camera at the other end of a link.
@@ -51,6 +54,15 @@ enum ViscaReplyType : int32_t {
 };
 
 // Every operation returns 0 on success and 255 on failure, except linkStart.
+//
+// Each exchange takes only its own reply: a command its acknowledgement and then the completion
+// or error of the socket that acknowledgement named (or, unacknowledged, a bare completion or an
+// error of socket 0), an inquiry only a completion of socket 0 of exactly its reply length. Any
+// other packet, such as a completion that came seconds late, is logged and dropped. After an
+// exchange that ended without its own reply the line is drained until silent before the next.
+
+// How long an exchange waits for its reply, and after an acknowledgement for the completion.
+constexpr uint32_t kViscaReplyTimeoutMs = 2050;
 
 // The camera's reason for an error reply, in words ("syntax error", ...).
 const char* viscaErrorText(int32_t errorCode);
@@ -60,13 +72,16 @@ const char* viscaErrorText(int32_t errorCode);
 uint32_t packetSend(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
 // Writes an already framed packet once, after dropping unread input as packetSend does.
 uint32_t packetWrite(ViscaLink* link, const ViscaPacket* packet);
-// Reads one packet, terminator included, into link->input.
+// Reads one packet, terminator included, into link->input, within the reply time-out.
 uint32_t packetRead(ViscaLink* link);
-// packetRead with a time-out of its own for each byte; 0 means the port's own.
-uint32_t packetReadWithin(ViscaLink* link, uint32_t byteTimeoutMs);
-// Reads packets, skipping acknowledges, until a completion, error or address reply ends the
-// exchange; link->replyType tells which one it was.
+// Waits for the reply of the command just sent: acknowledgements are noted (link->socket), and a
+// completion or error of that socket ends the exchange; link->replyType tells which one it was.
 uint32_t replyWait(ViscaLink* link);
+// Waits for an inquiry's reply: a completion of socket 0 of replyLength bytes, or an error.
+uint32_t inquiryReplyWait(ViscaLink* link, int32_t replyLength);
+// After a command that was acknowledged and then timed out (a lens that travels for seconds):
+// waits up to timeoutMs more for the completion or error of that acknowledgement's socket.
+uint32_t completionWait(ViscaLink* link, uint32_t timeoutMs);
 // packetSend, then replyWait.
 uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
 
@@ -76,9 +91,9 @@ uint32_t interfaceClear(ViscaLink* link, const ViscaCamera* camera);
 // Fills vendor, model, romVersion and sockets.
 uint32_t cameraInfoGet(ViscaLink* link, ViscaCamera* camera);
 
-// Whether the camera answers at all: one power inquiry, its reply awaited for byteTimeoutMs per
-// byte rather than the full read time-out. 0 when a completion or an error reply came.
-uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t byteTimeoutMs);
+// Whether the camera answers at all: one power inquiry, its reply awaited for timeoutMs. 0 when
+// its completion or an error reply came.
+uint32_t linkProbe(ViscaLink* link, const ViscaCamera* camera, uint32_t timeoutMs);
 
 // Opens the port and runs the start-up handshake (address set, interface clear, camera
 // information). On false the port is closed again and the reason is logged.

@@ -307,7 +307,8 @@ void TestViscaCommands::replyDecoding_data() {
     const Inquiry reg72 = [](L l, C c, I a, I) { return inqRegister(l, c, 0x72, a); };
 
     decode("B", power, "90 50 02 FF", 0, 2, kNoSecond);
-    decode("B after acknowledge", power, "90 41 FF 90 51 03 FF", 0, 3, kNoSecond);
+    // Inquiries are answered on socket 0 only: this is a command's late acknowledge and completion.
+    decode("B of another socket", power, "90 41 FF 90 51 03 FF", 255, kUntouched, kNoSecond);
     decode(
         "B2", [](L l, C c, I a, I b) { return inqNr2d3d(l, c, a, b); }, "90 50 03 04 FF", 0, 3, 4);
     decode("N4", zoom, "90 50 04 00 00 00 FF", 0, 0x4000, kNoSecond);
@@ -355,7 +356,7 @@ void TestViscaCommands::replyDecoding() {
     // picks up stale bytes instead of zeros.
     m_fixture->script({QStringLiteral("90 50 7F 7F 7F 7F 7F 7F 7F 7F 7F 7F FF"), reply});
     int32_t stale = 0;
-    QCOMPARE(inqPower(&m_fixture->link, &m_fixture->camera, &stale), 0u);
+    QCOMPARE(inqEptzPosition(&m_fixture->link, &m_fixture->camera, &stale, &stale), 0u);
 
     int32_t a = kUntouched;
     int32_t b = kNoSecond;

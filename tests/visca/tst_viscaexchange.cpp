@@ -22,6 +22,8 @@ private slots:
     void replyWait();
     void overLongPacket();
     void lateReplyIsDropped();
+    void interleavings_data();
+    void interleavings();
     void addressSet_data();
     void addressSet();
     void cameraInfo_data();
@@ -74,7 +76,7 @@ void TestViscaExchange::header() {
     camera.address = cameraAddress;
     // The simulated camera is camera 1; a scripted reply answers any address.
     if (!expected.isEmpty()) {
-        m_fixture->script({QStringLiteral("90 51 FF")});
+        m_fixture->script({QStringLiteral("90 41 FF 90 51 FF")});
     }
     QCOMPARE(setPower(&link, &camera, 2), expected.isEmpty() ? 255u : 0u);
 
@@ -104,9 +106,11 @@ void TestViscaExchange::replyWait_data() {
         << "90 60 02 FF" << 0u << 0x60 << int(ViscaFailureErrorReply) << 0x02;
     QTest::newRow("command not executable after acknowledge")
         << "90 41 FF 90 61 41 FF" << 0u << 0x60 << int(ViscaFailureErrorReply) << 0x41;
-    QTest::newRow("address reply") << "88 30 02 FF" << 0u << 0x30 << int(ViscaFailureNone) << 0;
+    // Packets that are no command's reply are dropped: the camera is there, its reply is not.
+    QTest::newRow("address reply")
+        << "88 30 02 FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
     QTest::newRow("unexpected type")
-        << "90 20 FF" << 255u << 0x20 << int(ViscaFailureBadReply) << 0;
+        << "90 20 FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
     QTest::newRow("bare terminator carries no type")
         << "FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
     // No type of the exchange before may stick either: the device tells a quiet camera by it.
@@ -138,7 +142,8 @@ void TestViscaExchange::replyWait() {
 void TestViscaExchange::overLongPacket() {
     ViscaLink& link = m_fixture->link;
     // 1024 bytes with the terminator last still fit.
-    const QString fits = QStringLiteral("90 51 ") + QStringLiteral("00 ").repeated(1021) + "FF";
+    const QString fits =
+        QStringLiteral("90 41 FF 90 51 ") + QStringLiteral("00 ").repeated(1021) + "FF";
     QString tooLong = QStringLiteral("90 ").repeated(1024) + "90 51 FF";
     m_fixture->script({fits, tooLong});
 
@@ -173,6 +178,58 @@ void TestViscaExchange::lateReplyIsDropped() {
     QCOMPARE(zoom, 0x1234);
     QCOMPARE(m_fixture->takeReceived(),
              QStringList({"81 09 04 47 FF", "81 09 04 4B FF", "81 09 04 47 FF"}));
+}
+
+// Packets of other exchanges arrive between a request and its reply: each exchange takes only its
+// own reply and leaves the rest.
+void TestViscaExchange::interleavings_data() {
+    QTest::addColumn<bool>("inquiry");  // the zoom position inquiry, else a zoom stop
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<uint32_t>("result");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("zoom");  // the value decoded, -1 for none
+
+    const int none = ViscaFailureNone;
+    QTest::newRow("late completion during an inquiry")
+        << true << "90 51 FF 90 50 01 02 03 04 FF" << 0u << none << 0x1234;
+    QTest::newRow("late error of a command during an inquiry")
+        << true << "90 61 41 FF 90 50 01 02 03 04 FF" << 0u << none << 0x1234;
+    QTest::newRow("a longer reply is another inquiry's")
+        << true << "90 50 00 00 01 00 00 01 02 0C 00 00 FF 90 50 01 02 03 04 FF" << 0u << none
+        << 0x1234;
+    QTest::newRow("a shorter reply is another inquiry's")
+        << true << "90 50 02 FF 90 50 01 02 03 04 FF" << 0u << none << 0x1234;
+    QTest::newRow("only a late completion")
+        << true << "90 51 FF" << 255u << int(ViscaFailureBadReply) << -1;
+    QTest::newRow("error for another socket")
+        << false << "90 42 FF 90 61 41 FF 90 52 FF" << 0u << none << -1;
+    QTest::newRow("two completions, the second one ours")
+        << false << "90 42 FF 90 51 FF 90 52 FF" << 0u << none << -1;
+    QTest::newRow("an inquiry's late reply is no completion")
+        << false << "90 50 01 02 03 04 FF 90 50 FF" << 0u << none << -1;
+    QTest::newRow("error of the acknowledged socket")
+        << false << "90 41 FF 90 61 41 FF" << 0u << int(ViscaFailureErrorReply) << -1;
+}
+
+void TestViscaExchange::interleavings() {
+    QFETCH(bool, inquiry);
+    QFETCH(QString, reply);
+    QFETCH(uint32_t, result);
+    QFETCH(int, failure);
+    QFETCH(int, zoom);
+
+    ViscaLink& link = m_fixture->link;
+    const ViscaCamera& camera = m_fixture->camera;
+    m_fixture->script({reply});
+    int32_t value = -1;
+    QCOMPARE(inquiry ? inqZoomPosition(&link, &camera, &value) : doZoomStop(&link, &camera),
+             result);
+    QCOMPARE(link.failure, failure);
+    QCOMPARE(value, zoom);
+    // The next exchange is not disturbed by anything the one before left.
+    m_fixture->sim().setValue(vellsim::key::zoom, 0x0ABC);
+    QCOMPARE(inqZoomPosition(&link, &camera, &value), 0u);
+    QCOMPARE(value, 0x0ABC);
 }
 
 void TestViscaExchange::addressSet_data() {
@@ -270,7 +327,7 @@ void TestViscaExchange::linkStart_data() {
         << QStringList{"88 30 02 FF", "90 20 FF"} << false << QStringList{address, clear}
         << "visca-cli: unable to clear interface";
     QTest::newRow("camera information fails")
-        << QStringList{"88 30 02 FF", "90 51 FF", "90 50 00 FF"} << false
+        << QStringList{"88 30 02 FF", "90 50 FF", "90 50 00 FF"} << false
         << QStringList{address, clear, info} << "visca-cli: unable to get camera infos";
 }
 
