@@ -38,7 +38,7 @@ double installMs(int cameras) {
     DeviceSet set;
     QElapsedTimer timer;
     timer.start();
-    set.deviceSetCreate(ports, true);
+    set.deviceSetCreate(ports);
     while (set.installPending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double elapsed = timer.nsecsElapsed() / 1e6;

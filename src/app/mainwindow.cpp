@@ -205,7 +205,8 @@ void MainWindow::updateSlotButtons() {
 }
 
 MainWindow::CameraCondition MainWindow::cameraCondition() const {
-    if (rescanActive || deviceSet->installPending()) {
+    // Other cameras installing leave the selected one as it is.
+    if (rescanActive || deviceSet->slotPending(deviceSet->selectedSlot())) {
         return CameraCondition::Missing;
     }
     return deviceCondition(deviceSet->currentDevice());

@@ -210,7 +210,7 @@ void MainWindow::rescan() {
         PortList ports;
         deviceSet->portScan(ports);
         QCoreApplication::processEvents();
-        deviceSet->deviceSetCreate(ports, true);
+        deviceSet->deviceSetCreate(ports);
         QCoreApplication::processEvents();
     }
     rescanActive = false;

@@ -36,11 +36,21 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
         } else if (id == visca_msg_close) {
             device->serialClose();
         } else if (const MessageRow* row = messageRow(id); row && row->command.exists()) {
-            result = row->command.send(&device->m_link, &device->m_camera, uint32_t(val1),
-                                       uint32_t(val2));
+            // Values and the stop can be sent twice; a step or a drive would move twice as far.
+            const bool retryable =
+                id == visca_zoom_stop ||
+                (row->inquiry.exists() && !(id == visca_focus_auto && val1 == viscaFocusToggle));
+            if (id == visca_zoom_wide_speed || id == visca_zoom_tele_speed)
+                device->m_zoomDriving = true;
+            result = device->exchangeRun(
+                [&] {
+                    return row->command.send(&device->m_link, &device->m_camera, uint32_t(val1),
+                                             uint32_t(val2));
+                },
+                retryable);
             refused = device->m_link.failure == ViscaFailureErrorReply;
             device->zoomDriveNote(id, val1, result == kViscaOk && !refused);
-            wentQuiet = device->exchangeEnded(result);
+            wentQuiet = device->exchangeEnded();
         } else {
             logStandardOutput(
                 QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")
@@ -80,12 +90,16 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
         if (row->inquiry.exists()) {
             int32_t first = val1;
             int32_t second = val2;
-            result = row->inquiry.run(&device->m_link, &device->m_camera, &first, &second);
+            result = device->exchangeRun(
+                [&] {
+                    return row->inquiry.run(&device->m_link, &device->m_camera, &first, &second);
+                },
+                true);
             if (result == kViscaOk) {
                 val1 = viscaSetState(id, first);
                 val2 = second;
             }
-            wentQuiet = device->exchangeEnded(result);
+            wentQuiet = device->exchangeEnded();
         }
         if (result == kViscaOk)
             device->m_cache.store(id, val1, val2);

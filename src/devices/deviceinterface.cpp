@@ -3,6 +3,7 @@
 #include "devices/cameramessages.h"
 #include "devices/devicelog.h"
 #include "devices/viscaqueuethread.h"
+#include "style/clock.h"
 #include "visca/serialport.h"
 #include "visca/viscaresult.h"
 
@@ -98,7 +99,7 @@ bool DeviceInterface::samePort(const PortDescription& other) const {
 
 int DeviceInterface::queueSet(int id, int val1, int val2) {
     if (!exchangeAllowed(id))
-        return kViscaOk;
+        return kViscaFailed;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         auto waiting = std::find_if(m_setQueue.begin(), m_setQueue.end(),
@@ -119,11 +120,8 @@ bool DeviceInterface::exchangeAllowed(int id) const {
            (m_rereading && QThread::currentThread() == m_worker);
 }
 
-bool DeviceInterface::exchangeEnded(uint32_t result) {
-    // Not a byte came back; an acknowledged command that then timed out is a slow camera.
-    const bool quiet = result != kViscaOk && m_link.failure == ViscaFailureNoAnswer &&
-                       m_link.replyType != ViscaReplyAcknowledge;
-    if (!quiet)
+bool DeviceInterface::exchangeEnded() {
+    if (!m_silent)
         return false;
     m_zoomDriveEnded = true;
     m_rereading = false;
@@ -136,7 +134,52 @@ void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
     } else if (id == visca_mem_recall || id == visca_lens_init || id == visca_zoom_value ||
                id == visca_reset || (id == visca_power && val1 != viscaOn)) {
         m_zoomDriveEnded = true;
+        if (done)
+            m_zoomDriving = false;
+    } else if (id == visca_zoom_stop && done) {
+        m_zoomDriving = false;
     }
+}
+
+uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange, bool retryable) {
+    const uint64_t start = clockMilliseconds();
+    uint32_t result = exchange();
+    if (result == kViscaOk) {
+        const uint32_t took = uint32_t(clockMilliseconds() - start);
+        m_replyMs = std::max(took, m_replyMs - m_replyMs / 8);
+    }
+    const bool missed = result != kViscaOk && m_link.replyType != ViscaReplyAcknowledge &&
+                        (m_link.failure == ViscaFailureNoAnswer ||
+                         (retryable && m_link.failure == ViscaFailureBadReply));
+    bool answeredProbe = false;
+    if (missed) {
+        m_link.timeoutMs = confirmTimeoutMs();
+        if (retryable) {
+            qCDebug(lcDevices).noquote()
+                << "camera on" << portName() << "missed a reply, asked again";
+            result = exchange();
+        } else {
+            const ViscaLink missedLink = m_link;
+            answeredProbe = linkProbe(&m_link, &m_camera, m_link.timeoutMs) == kViscaOk;
+            if (answeredProbe) {
+                // The camera is there; the command's own outcome is what callers are told.
+                m_link.failure = missedLink.failure;
+                m_link.errorCode = missedLink.errorCode;
+                m_link.replyType = missedLink.replyType;
+            }
+        }
+        m_link.timeoutMs = 0;
+    }
+    // Not a byte came back; an acknowledged command that then timed out is a slow camera.
+    m_silent = result != kViscaOk && !answeredProbe && m_link.failure == ViscaFailureNoAnswer &&
+               m_link.replyType != ViscaReplyAcknowledge;
+    m_lastExchangeMs = clockMilliseconds();
+    return result;
+}
+
+uint32_t DeviceInterface::confirmTimeoutMs() const {
+    constexpr uint32_t shortest = 300;
+    return std::clamp(3 * m_replyMs + 250, shortest, kViscaReplyTimeoutMs);
 }
 
 void DeviceInterface::answeringLost() {
@@ -155,22 +198,36 @@ void DeviceInterface::answeringLost() {
 }
 
 bool DeviceInterface::probe() {
-    // A camera answers an inquiry within milliseconds; the full read time-out would hold the
-    // device for two seconds at every probe and slow its return.
-    constexpr uint32_t probeByteTimeoutMs = 300;
-    // A camera that comes back may first answer what it was sent while it stalled; once those
-    // late replies are past (each exchange drops what came before it), a second answer is its own.
-    constexpr int settleMicroseconds = 150000;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0)
-            microSleep(settleMicroseconds);
-        std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-        if (!isOpen() || m_answering ||
-            linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) != kViscaOk)
-            return false;
+    // Faster than any camera answers: the line refused at once.
+    constexpr uint64_t goneWithinMs = 100;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    if (!isOpen() || m_answering)
+        return false;
+    const uint64_t start = clockMilliseconds();
+    if (linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) == kViscaOk)
+        return true;
+    if (clockMilliseconds() - start < goneWithinMs) {
+        ViscaLink gone{};
+        gone.handle = m_link.handle;
+        portClose(&gone);
+        m_link = ViscaLink{};
+        const QByteArray path = m_port.path().toLocal8Bit();
+        // Still held while closed: the next probe fails at once and tries the port again.
+        if (linkStart(&m_link, &m_camera, path.constData())) {
+            qCInfo(lcDevices).noquote() << "camera on" << portName() << "opened again";
+            return true;
+        }
     }
+    return false;
+}
+
+void DeviceInterface::returnStart() {
     m_rereading = true;
-    return true;
+    // A drive that was running when the camera went quiet would run to the lens's end.
+    if (m_zoomDriving) {
+        qCInfo(lcDevices).noquote() << "camera on" << portName() << "is told to stop its zoom";
+        viscaSet(this, visca_zoom_stop, 0, -1);
+    }
 }
 
 int DeviceInterface::queueGet(int id, int argument) {

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 class ViscaQueueThread;
@@ -29,6 +31,7 @@ public:
     QString portName() const;
     bool samePort(const PortDescription& other) const;
 
+    // 255 when the set was dropped at once because the camera is known not to answer.
     int queueSet(int id, int val1, int val2);
     int queueGet(int id, int argument);
     // Sets and gets waiting for the worker.
@@ -66,9 +69,11 @@ public:
     // came (lastFailure tells an error), else the command is still pending.
     int commandCompletionWait(uint32_t timeoutMs);
 
-    // False from the first exchange that got no answer at all until a probe of the worker is
-    // answered again. Meanwhile exchanges fail at once and queued sets are dropped: a value sent
-    // seconds late is worse than none, and the window must not wait on a camera known to be quiet.
+    // False from an exchange that got no answer at all, confirmed by a retry or an immediate probe
+    // that got no byte either, until probes of the worker are answered again. Meanwhile exchanges
+    // fail at once and queued sets are dropped: a value sent seconds late is worse than none, and
+    // the window must not wait on a camera known to be quiet. A zoom drive that may still be
+    // running is the exception: its stop is the first thing the camera hears when it is back.
     bool isAnswering() const { return m_answering; }
     // zoomState, first set to none when the drive ended without the window: the camera was told
     // something that ends a drive (a memory recall, a lens initialisation, a zoom position,
@@ -103,20 +108,29 @@ private:
     };
 
     void resetState();
+    // Runs one exchange under the device lock. A reply that went missing is asked for again once
+    // (retryable: inquiries and absolute sets) or, for a relative command, the camera is probed at
+    // once; only when that gets no byte either does the link's failure say no answer.
+    uint32_t exchangeRun(const std::function<uint32_t()>& exchange, bool retryable);
+    // How long a retry or confirming probe waits: a few of this camera's recent reply times.
+    uint32_t confirmTimeoutMs() const;
     // The exchange gate of viscaSet and viscaGet: false when the message must fail at once because
     // the camera is known not to answer.
     bool exchangeAllowed(int id) const;
-    // After an exchange under the device lock: notes a camera that gave no answer at all (an
+    // After exchangeRun under the device lock: notes a camera that gave no answer at all (an
     // acknowledged command that timed out is slow, not quiet). True when it has just gone quiet.
-    bool exchangeEnded(uint32_t result);
+    bool exchangeEnded();
     // After a set: notes a zoom drive that the message ended, or that was not done (refused, no
     // answer, or not sent to a quiet camera).
     void zoomDriveNote(int id, int val1, bool done);
     // Outside the device lock: drops the queued sets and tells the window.
     void answeringLost();
-    // The worker's probe while the camera is quiet: one short inquiry. True when it was answered;
-    // the worker then reads every value again before the device counts as answering.
+    // The worker's probe while the camera is quiet: one inquiry, waited for as any exchange. True
+    // when it was answered. A probe that fails at once met a line that is gone (hung up, unplugged
+    // and replaced on the same path): the port is opened afresh for the next one.
     bool probe();
+    // After the probes: the stop a drive may still need, then the worker reads every value again.
+    void returnStart();
 
     mutable std::recursive_mutex m_deviceLock;
     ViscaLink m_link{};
@@ -128,6 +142,14 @@ private:
     // Between an answered probe and the end of the worker's re-read, which alone may talk.
     std::atomic<bool> m_rereading{false};
     std::atomic<bool> m_zoomDriveEnded{false};
+    // A zoom drive went to the wire and no stop or drive-ending command has been answered since.
+    std::atomic<bool> m_zoomDriving{false};
+    // When the last exchange ended (clock milliseconds); the worker asks an idle camera.
+    std::atomic<uint64_t> m_lastExchangeMs{0};
+    // The camera's recent reply time in milliseconds, decaying; guarded by the device lock.
+    uint32_t m_replyMs = 0;
+    // The last exchangeRun got no byte back, retry or probe included; device lock.
+    bool m_silent = false;
     PortDescription m_port;
     ViscaQueueThread* m_worker = nullptr;
     std::deque<QueueEntry> m_setQueue;

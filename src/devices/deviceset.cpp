@@ -79,6 +79,11 @@ bool DeviceSet::installPending() const {
     return !m_pendingDevices.isEmpty() || !m_unplacedDevices.isEmpty();
 }
 
+bool DeviceSet::slotPending(int slot) const {
+    DeviceInterface* device = slotDevice(slot);
+    return device ? m_pendingDevices.contains(device) : installPending();
+}
+
 void DeviceSet::storeSelected() {
     QSettings().setValue(selectedKey, m_selected);
 }
@@ -113,22 +118,17 @@ DeviceInterface* DeviceSet::createDevice(const PortDescription& port) {
     return device;
 }
 
-void DeviceSet::deviceSetCreate(const PortList& ports, bool reopen) {
+void DeviceSet::deviceSetCreate(const PortList& ports) {
     if (installPending())
         qCDebug(lcDevices) << partialInstall;
     if (ports.isEmpty())
         emit sig_deviceChanged();
 
-    QList<DeviceInterface*> previous;
-    for (DeviceInterface*& device : m_cameraSlots) {
-        if (device)
-            previous.append(device);
-        device = nullptr;
-    }
-
     QVector<bool> portTaken(ports.size(), false);
     bool removed = false;
-    for (DeviceInterface* device : previous) {
+    for (DeviceInterface*& device : m_cameraSlots) {
+        if (!device)
+            continue;
         const auto match =
             std::find_if(ports.begin(), ports.end(),
                          [device](const PortDescription& port) { return device->samePort(port); });
@@ -137,25 +137,35 @@ void DeviceSet::deviceSetCreate(const PortList& ports, bool reopen) {
             m_unplacedDevices.removeAll(device);
             m_pendingDevices.removeAll(device);
             delete device;
+            device = nullptr;
             removed = true;
             continue;
         }
         portTaken[int(match - ports.begin())] = true;
-        queueInstall(device, reopen || !device->isOpen());
+        // An open device keeps its slot and its link: a quiet one is left to its probe, which
+        // brings it back when it answers. Only a device whose open failed is installed again.
+        if (!device->isOpen()) {
+            DeviceInterface* closed = device;
+            device = nullptr;
+            queueInstall(closed, true);
+        }
     }
 
-    // A port whose device is still installing (or was just made for an earlier entry naming the
-    // same port) keeps it; a second device could not open the port.
+    // A port whose device is placed or still installing (or was just made for an earlier entry
+    // naming the same port) keeps it; a second device could not open the port.
     for (int i = 0; i < ports.size(); ++i) {
-        const QList<DeviceInterface*> installing = m_pendingDevices + m_unplacedDevices;
-        const bool served =
-            std::any_of(installing.begin(), installing.end(),
-                        [&](DeviceInterface* device) { return device->samePort(ports[i]); });
+        QList<DeviceInterface*> held = m_pendingDevices + m_unplacedDevices;
+        std::copy_if(std::begin(m_cameraSlots), std::end(m_cameraSlots), std::back_inserter(held),
+                     [](DeviceInterface* device) { return device != nullptr; });
+        const bool served = std::any_of(held.begin(), held.end(), [&](DeviceInterface* device) {
+            return device->samePort(ports[i]);
+        });
         if (!portTaken[i] && !served)
             queueInstall(createDevice(ports[i]), true);
     }
 
-    if (removed)
+    // Nothing to wait for: the window learns at once that the rescan is over.
+    if (removed || (!ports.isEmpty() && !installPending()))
         emit sig_deviceChanged();
 }
 

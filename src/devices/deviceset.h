@@ -28,9 +28,14 @@ public:
     int deviceSelect(int slot);
     void deviceSwap(int a, int b);
     bool installPending() const;
+    // Whether the slot's camera is being installed: its own device, or any device while the slot
+    // is empty (the camera it waits for may land there).
+    bool slotPending(int slot) const;
 
     void portScan(PortList& list);
-    void deviceSetCreate(const PortList& ports, bool reopen);
+    // Makes devices for new ports, drops those of ports that are gone and installs again the ones
+    // whose open failed; an open device stays as it is, in its slot.
+    void deviceSetCreate(const PortList& ports);
     void deviceSetClose();
     void deviceReloadOne();
     // Opens and reads one camera of the set again; nothing for a device the set no longer holds.

@@ -3,13 +3,28 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/devicelog.h"
+#include "style/clock.h"
 #include "visca/serialport.h"
+
+#include <QVector>
 
 #include <chrono>
 
 namespace {
 // From one probe of a quiet camera to the next.
 constexpr std::chrono::seconds probeInterval{1};
+// An idle camera is asked whether it is there this often, so that a pulled cable shows untouched.
+constexpr uint64_t idleAskMs = 600;
+// A camera that goes quiet again this soon after it came back must answer several probes in a row
+// before it counts as answering, so that a flapping line does not cost a time-out per flap.
+constexpr uint64_t flapWindowMs = 30000;
+constexpr int flappingProbes = 3;
+
+std::chrono::steady_clock::time_point clockPoint(uint64_t milliseconds) {
+    const auto now = std::chrono::steady_clock::now();
+    const uint64_t current = clockMilliseconds();
+    return now + std::chrono::milliseconds(int64_t(milliseconds) - int64_t(current));
+}
 }  // namespace
 
 ViscaQueueThread::ViscaQueueThread(DeviceInterface* device) : QThread(device), m_device(device) {}
@@ -19,6 +34,9 @@ void ViscaQueueThread::run() {
     std::unique_lock<std::mutex> lock(device->m_queueLock);
     std::chrono::steady_clock::time_point nextProbe;
     bool quietSeen = false;
+    int probesNeeded = 1;
+    int answeredInRow = 0;
+    uint64_t returnedMs = 0;
     while (!m_stop) {
         if (qobject_cast<ViscaQueueThread*>(QThread::currentThread()) != this) {
             lock.unlock();
@@ -27,13 +45,22 @@ void ViscaQueueThread::run() {
             lock.lock();
             continue;
         }
-        const bool quiet = device->isOpen() && !device->isAnswering();
-        if (quiet && !quietSeen)
+        const bool open = device->isOpen();
+        const bool quiet = open && !device->isAnswering();
+        if (quiet && !quietSeen) {
             nextProbe = std::chrono::steady_clock::now() + probeInterval;
+            const bool flapping =
+                returnedMs != 0 && clockMilliseconds() - returnedMs < flapWindowMs;
+            probesNeeded = flapping ? flappingProbes : 1;
+            answeredInRow = 0;
+        }
         quietSeen = quiet;
+        const uint64_t askIdleAt = device->m_lastExchangeMs + idleAskMs;
         if (device->m_setQueue.empty() && device->m_getQueue.empty()) {
             if (quiet)
                 device->m_queueCondition.wait_until(lock, nextProbe);
+            else if (open)
+                device->m_queueCondition.wait_until(lock, clockPoint(askIdleAt));
             else
                 device->m_queueCondition.wait(lock);
         }
@@ -59,35 +86,55 @@ void ViscaQueueThread::run() {
             }
             lock.lock();
         }
-        if (quiet && !m_stop && std::chrono::steady_clock::now() >= nextProbe) {
+        if (m_stop)
+            break;
+        if (quiet && std::chrono::steady_clock::now() >= nextProbe) {
             nextProbe = std::chrono::steady_clock::now() + probeInterval;
             lock.unlock();
             const bool answered = device->probe();
             lock.lock();
-            if (answered)
-                reread(lock);
+            answeredInRow = answered ? answeredInRow + 1 : 0;
+            if (answeredInRow >= probesNeeded && reread(lock))
+                returnedMs = clockMilliseconds();
+        } else if (open && !quiet && device->m_setQueue.empty() && device->m_getQueue.empty() &&
+                   clockMilliseconds() >= device->m_lastExchangeMs + idleAskMs) {
+            lock.unlock();
+            int power = 0;
+            int unused = 0;
+            viscaGet(device, visca_power, power, unused, false);
+            lock.lock();
         }
     }
 }
 
-void ViscaQueueThread::reread(std::unique_lock<std::mutex>& lock) {
+bool ViscaQueueThread::reread(std::unique_lock<std::mutex>& lock) {
     DeviceInterface* device = m_device;
+    lock.unlock();
+    device->returnStart();
+    lock.lock();
+    // A value that still fails keeps its last known value and is read again once the camera is
+    // back, instead of starting the return over.
+    QVector<int> failed;
     for (int id = 0; id < viscaMessageCount; ++id) {
         // The camera went quiet again, or the device is going.
         if (m_stop || !device->m_rereading)
-            return;
+            return false;
         lock.unlock();
         int val1 = 0;
         int val2 = 0;
-        viscaGet(device, id, val1, val2, false);
+        if (viscaHasInquiry(id) && viscaGet(device, id, val1, val2, false) != 0)
+            failed.append(id);
         lock.lock();
     }
     if (m_stop || !device->m_rereading)
-        return;
+        return false;
     device->m_answering = true;
     device->m_rereading = false;
     lock.unlock();
     qCInfo(lcDevices).noquote() << "camera on" << device->portName() << "is answering again";
     emit device->sig_answeringChanged(true);
+    for (int id : failed)
+        device->queueGet(id, -1);
     lock.lock();
+    return true;
 }

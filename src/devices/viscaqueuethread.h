@@ -18,9 +18,10 @@ protected:
     void run() override;
 
 private:
-    // After an answered probe: every value read again, then the window is told. The queue lock
-    // is held on entry and exit and given up for every exchange.
-    void reread(std::unique_lock<std::mutex>& lock);
+    // After answered probes: a drive's owed stop, every value read again, then the window is told;
+    // false when the camera went quiet again meanwhile. The queue lock is held on entry and exit
+    // and given up for every exchange.
+    bool reread(std::unique_lock<std::mutex>& lock);
 
     friend class DeviceInterface;
 

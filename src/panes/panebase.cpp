@@ -215,6 +215,11 @@ void PaneBase::zoomStateShow() {
     const int state = device()->zoomDriveState();
     checkedSet(wideButton, state == zoomdrive::wide);
     checkedSet(teleButton, state == zoomdrive::tele);
+    jogShow(state);
+}
+
+void PaneBase::jogShow(int state) {
+    // The jog strip reports its own changes as drives; this one was sent already.
     const QSignalBlocker blocker(jogController);
     jogController->jogStateSet(state);
 }
@@ -226,7 +231,7 @@ void PaneBase::zoomAutoStop() {
         return;
     }
     camera->zoomState = zoomdrive::none;
-    jogController->jogStateSet(zoomdrive::none);
+    jogShow(zoomdrive::none);
     viscaSet(camera, visca_zoom_stop, 0, -1);
     checkedSet(zoomButton(state), false);
 }
@@ -264,7 +269,7 @@ void PaneBase::zoomStart(int direction) {
     const int speed = camera->zoomSpeed;
     if (camera->zoomState == direction) {
         camera->zoomState = zoomdrive::none;
-        jogController->jogStateSet(zoomdrive::none);
+        jogShow(zoomdrive::none);
         viscaSet(camera, visca_zoom_stop, 0, -1);
         zoomPositionRefresh(false);
         return;
@@ -277,7 +282,7 @@ void PaneBase::zoomStart(int direction) {
     viscaSet(camera, direction == zoomdrive::wide ? visca_zoom_wide_speed : visca_zoom_tele_speed,
              speed, -1);
     camera->zoomState = direction;
-    jogController->jogStateSet(direction);
+    jogShow(direction);
 }
 
 void PaneBase::slot_zoomStartTele() {
@@ -300,7 +305,7 @@ void PaneBase::zoomDrive(int speed, int direction) {
     viscaSet(camera, direction == zoomdrive::wide ? visca_zoom_wide_speed : visca_zoom_tele_speed,
              speed, -1);
     camera->zoomState = direction;
-    jogController->jogStateSet(direction);
+    jogShow(direction);
 }
 
 void PaneBase::slot_zoomState(int val, int zoomState) {
@@ -319,7 +324,7 @@ void PaneBase::slot_zoomState(int val, int zoomState) {
     checkedSet(wideButton, false);
     checkedSet(teleButton, false);
     camera->zoomState = zoomdrive::none;
-    jogController->jogStateSet(zoomdrive::none);
+    jogShow(zoomdrive::none);
     viscaSet(camera, visca_zoom_stop, 0, -1);
     zoomPositionRefresh(false);
     if (isVisible()) {

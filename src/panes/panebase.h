@@ -88,6 +88,8 @@ private:
     QPushButton* zoomButton(int direction) const;
     // The buttons and the jog strip as the camera's drive state is.
     void zoomStateShow();
+    // The jog strip showing a drive state without sending it again.
+    void jogShow(int state);
     void zoomToggle(int direction);
 
     int zoomVariant = zoomGroupNone;

@@ -35,6 +35,10 @@ uint32_t fail(ViscaLink* link, ViscaFailure failure) {
     return kViscaFailed;
 }
 
+uint32_t replyTimeoutOf(const ViscaLink* link) {
+    return link->timeoutMs != 0 ? link->timeoutMs : kViscaReplyTimeoutMs;
+}
+
 uint64_t deadlineIn(uint32_t timeoutMs) {
     return clockMicroseconds() + uint64_t(timeoutMs) * 1000;
 }
@@ -95,8 +99,8 @@ void logDropped(const ViscaLink* link) {
         used += std::snprintf(text + used, sizeof text - size_t(used), k ? " %02X" : "%02X",
                               static_cast<unsigned>(link->input[k]));
     }
-    viscaLog(ViscaLogDebug, "visca: dropped a packet that is not this exchange's reply: %s%s",
-             text, link->inputLength > shown ? " ..." : "");
+    viscaLog(ViscaLogDebug, "visca: dropped a packet that is not this exchange's reply: %s%s", text,
+             link->inputLength > shown ? " ..." : "");
 }
 
 // Whether the packet in link->input belongs to the exchange; an acknowledgement is noted and
@@ -109,9 +113,9 @@ bool ownReply(ViscaLink* link, Expect expect, int32_t replyLength, bool* ended) 
         case Expect::Address:
             return type == ViscaReplyAddress;
         case Expect::Inquiry:
-            return socket == 0 && ((type == ViscaReplyCompletion && link->inputLength ==
-                                                                         replyLength) ||
-                                   (type == ViscaReplyError && link->inputLength == 4));
+            return socket == 0 &&
+                   ((type == ViscaReplyCompletion && link->inputLength == replyLength) ||
+                    (type == ViscaReplyError && link->inputLength == 4));
         case Expect::Command:
             break;
     }
@@ -122,8 +126,8 @@ bool ownReply(ViscaLink* link, Expect expect, int32_t replyLength, bool* ended) 
         return true;
     }
     if (link->socket != 0) {
-        return socket == link->socket &&
-               (type == ViscaReplyCompletion || (type == ViscaReplyError && link->inputLength == 4));
+        return socket == link->socket && (type == ViscaReplyCompletion ||
+                                          (type == ViscaReplyError && link->inputLength == 4));
     }
     // Unacknowledged: a refusal (syntax error, buffer full) or a bare completion (interface
     // clear); an inquiry's late reply carries data and is longer.
@@ -153,7 +157,7 @@ uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_
         }
         link->replyType = typeOfInput(link);
         if (!ended) {
-            deadline = deadlineIn(kViscaReplyTimeoutMs);
+            deadline = deadlineIn(replyTimeoutOf(link));
             continue;
         }
         if (link->replyType == ViscaReplyError) {
@@ -237,11 +241,11 @@ uint32_t packetRead(ViscaLink* link) {
 }
 
 uint32_t replyWait(ViscaLink* link) {
-    return awaitReply(link, Expect::Command, 0, kViscaReplyTimeoutMs);
+    return awaitReply(link, Expect::Command, 0, replyTimeoutOf(link));
 }
 
 uint32_t inquiryReplyWait(ViscaLink* link, int32_t replyLength) {
-    return awaitReply(link, Expect::Inquiry, replyLength, kViscaReplyTimeoutMs);
+    return awaitReply(link, Expect::Inquiry, replyLength, replyTimeoutOf(link));
 }
 
 uint32_t completionWait(ViscaLink* link, uint32_t timeoutMs) {
@@ -270,7 +274,7 @@ uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {
     if (sent != kViscaOk) {
         return kViscaFailed;
     }
-    if (awaitReply(link, Expect::Address, 0, kViscaReplyTimeoutMs) != kViscaOk) {
+    if (awaitReply(link, Expect::Address, 0, replyTimeoutOf(link)) != kViscaOk) {
         return kViscaFailed;
     }
     if (link->inputLength % 4 != 0) {

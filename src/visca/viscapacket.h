@@ -30,10 +30,11 @@ struct ViscaLink {
     uint8_t input[1024];
     int32_t inputLength;
     int32_t replyType;
-    int32_t failure;    // ViscaFailure of the last exchange
-    int32_t errorCode;  // byte 2 of the last error reply (0x02 syntax error, ...)
-    int32_t socket;     // the socket the last exchange's acknowledgement named; 0 before one
-    int32_t unsettled;  // the last exchange ended without its own reply: drain before the next
+    int32_t failure;     // ViscaFailure of the last exchange
+    int32_t errorCode;   // byte 2 of the last error reply (0x02 syntax error, ...)
+    int32_t socket;      // the socket the last exchange's acknowledgement named; 0 before one
+    int32_t unsettled;   // the last exchange ended without its own reply: drain before the next
+    uint32_t timeoutMs;  // how long exchanges wait for a reply; 0 means kViscaReplyTimeoutMs
 };
 
 // The camera at the other end of a link.

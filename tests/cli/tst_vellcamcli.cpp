@@ -345,10 +345,12 @@ void TestVellcamCli::cameraFailures_data() {
     QTest::newRow("refused get")
         << QStringList({"get", "visca_iris_value"}) << QStringList({"90 60 02 FF"})
         << "the camera refused visca_iris_value: syntax error (error 0x02)";
-    QTest::newRow("unanswered get") << QStringList({"get", "visca_iris_value"}) << QStringList({""})
-                                    << "no answer from the camera for visca_iris_value";
+    // A reply missed once is asked for again; these cameras miss twice.
+    QTest::newRow("unanswered get")
+        << QStringList({"get", "visca_iris_value"}) << QStringList({"", ""})
+        << "no answer from the camera for visca_iris_value";
     QTest::newRow("malformed answer to get")
-        << QStringList({"get", "visca_iris_value"}) << QStringList({"90 50 01 FF"})
+        << QStringList({"get", "visca_iris_value"}) << QStringList({"90 50 01 FF", "90 50 01 FF"})
         << "the camera's answer for visca_iris_value was malformed";
 }
 

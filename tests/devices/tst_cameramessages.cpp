@@ -281,24 +281,33 @@ void TestCameraMessages::cacheOrCamera() {
 
 void TestCameraMessages::failedExchangesKeepValues_data() {
     QTest::addColumn<bool>("isSet");
-    QTest::newRow("get") << false;
-    QTest::newRow("set") << true;
+    QTest::addColumn<int>("misses");  // replies of an unknown type before the camera's own
+    QTest::newRow("get missed once") << false << 1;
+    QTest::newRow("set missed once") << true << 1;
+    QTest::newRow("get missed twice") << false << 2;
+    QTest::newRow("set missed twice") << true << 2;
 }
 
+// One missed reply is asked for again and costs nothing; a second one fails the exchange and
+// leaves the cache as it was.
 void TestCameraMessages::failedExchangesKeepValues() {
     QFETCH(bool, isSet);
+    QFETCH(int, misses);
     QCOMPARE(viscaSet(device.get(), visca_zoom_value, 300, -1), 0);
-    // A reply of an unknown type ends the exchange as a failure without waiting for a time-out.
-    sim->scriptReplies({{0x90, 0x20, 0xFF}});
+    sim->setValue(vellsim::key::zoom, 400);
+    sim->scriptReplies(std::vector<std::vector<uint8_t>>(size_t(misses), {0x90, 0x20, 0xFF}));
+    const bool answered = misses == 1;
     int val1 = 8192;
     int val2 = -1;
     if (isSet)
-        QCOMPARE(viscaSet(device.get(), visca_zoom_value, 400, -1), 255);
+        QCOMPARE(viscaSet(device.get(), visca_zoom_value, 400, -1), answered ? 0 : 255);
     else
-        QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, false), 255);
-    QCOMPARE(val1, 8192);
+        QCOMPARE(viscaGet(device.get(), visca_zoom_value, val1, val2, false), answered ? 0 : 255);
+    QCOMPARE(val1, answered && !isSet ? 400 : 8192);
     QCOMPARE(device->valueCached(visca_zoom_value, val1), 0);
-    QCOMPARE(val1, 300);
+    QCOMPARE(val1, answered ? 400 : 300);
+    // The camera answered something each time: it is not quiet.
+    QVERIFY(device->isAnswering());
 }
 
 void TestCameraMessages::refusedSetIsNotCached() {

@@ -68,7 +68,7 @@ struct Rig {
 
     // Runs the rescan and waits until every camera has reported.
     bool install(const PortList& list) {
-        set->deviceSetCreate(list, true);
+        set->deviceSetCreate(list);
         return QTest::qWaitFor([this] { return !set->installPending(); }, 15000);
     }
 
@@ -306,7 +306,7 @@ void TestDeviceSet::rescanWithoutPorts() {
     QCOMPARE(rig.set->deviceCount(), 2);
 
     QSignalSpy changed(rig.set, &DeviceSet::sig_deviceChanged);
-    rig.set->deviceSetCreate(PortList(), true);
+    rig.set->deviceSetCreate(PortList());
     QCOMPARE(changed.count(), 2);
     QCOMPARE(rig.set->deviceCount(), 0);
     QVERIFY(!rig.set->installPending());
@@ -316,37 +316,47 @@ void TestDeviceSet::rescanWithoutPorts() {
     QVERIFY(device.serialOpen());
 
     changed.clear();
-    rig.set->deviceSetCreate(PortList(), true);
+    rig.set->deviceSetCreate(PortList());
     QCOMPARE(changed.count(), 1);
 }
 
+// A rescan leaves open devices as they are, a quiet one included, which keeps its slot and comes
+// back by its own probe; only new ports are installed.
 void TestDeviceSet::rescanKeepsAndReopens() {
     Rig rig;
-    QVERIFY(rig.start({0, 1, 2}));
-    QVERIFY(rig.install(rig.ports));
+    QVERIFY(rig.start({0, 1, 2, 3}));
+    QVERIFY(rig.install({rig.ports[0], rig.ports[1], rig.ports[2]}));
     DeviceInterface* kept = rig.set->slotDevice(1);
-    const int keptId = kept->deviceId();
+    DeviceInterface* quiet = rig.set->slotDevice(2);
+    rig.sims[2]->setSilent(true);
+    int value = 0;
+    QCOMPARE(quiet->valueGet(visca_zoom_value, value, false), 255);
+    QVERIFY(!quiet->isAnswering());
 
     LogCapture log;
     rig.sims[1]->clearReceived();
-    rig.set->deviceSetCreate({rig.ports[1], rig.ports[2]}, false);
+    rig.sims[2]->clearReceived();
+    rig.set->deviceSetCreate({rig.ports[1], rig.ports[2], rig.ports[3]});
     QVERIFY(rig.set->installPending());
-    rig.set->deviceSetCreate({rig.ports[1], rig.ports[2]}, false);
+    QVERIFY(!rig.set->slotPending(1));
+    QVERIFY(!rig.set->slotPending(2));
+    rig.set->deviceSetCreate({rig.ports[1], rig.ports[2], rig.ports[3]});
     QCOMPARE(log.matching({"deviceSetCreate"}),
              QStringList({"*** deviceSetCreate parital install - try later"}));
-    // The second rescan finds both ports still being installed and makes no second device for them.
+    // The second rescan finds the new port still being installed and makes no second device.
     QTRY_VERIFY(!rig.set->installPending());
-    QCOMPARE(rig.set->deviceCount(), 2);
+    QCOMPARE(rig.set->deviceCount(), 3);
     QVERIFY(!rig.set->slotDevice(0));
-    QVERIFY(rig.set->slotDevice(2)->isOpen());
-    QCOMPARE(rig.set->slotDevice(1)->deviceId(), keptId);
-    // An open device is not opened again without reopen; it only reports once more.
+    QCOMPARE(rig.set->slotDevice(1), kept);
+    QCOMPARE(rig.set->slotDevice(2), quiet);
+    QVERIFY(rig.set->slotDevice(3)->isOpen());
+    // Neither open device was opened again.
     QVERIFY(!receivedHex(*rig.sims[1]).contains("88 30 01 FF"));
+    QVERIFY(!receivedHex(*rig.sims[2]).contains("88 30 01 FF"));
 
-    rig.sims[1]->clearReceived();
-    QVERIFY(rig.install({rig.ports[1], rig.ports[2]}));
-    QVERIFY(receivedHex(*rig.sims[1]).contains("88 30 01 FF"));
-    QCOMPARE(rig.set->slotDevice(1)->deviceId(), keptId);
+    rig.sims[2]->setSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(quiet->isAnswering(), 10000);
+    QCOMPARE(rig.set->slotDevice(2), quiet);
 }
 
 void TestDeviceSet::reloadOneKeepsSlot() {
@@ -485,7 +495,7 @@ void TestDeviceSet::onePortOneDevice() {
     const PortList first = {PortDescription::fromPath(extra)};
     const PortList second = system.isEmpty() ? PortList({PortDescription::fromPath(link)}) : system;
     for (const PortList& ports : {first, second, first + second}) {
-        set.deviceSetCreate(ports, true);
+        set.deviceSetCreate(ports);
         QTRY_VERIFY(!set.installPending());
         QCOMPARE(set.deviceCount(), 1);
         QVERIFY(set.slotDevice(0)->isOpen());

@@ -107,10 +107,8 @@ void TestViscaExchange::replyWait_data() {
     QTest::newRow("command not executable after acknowledge")
         << "90 41 FF 90 61 41 FF" << 0u << 0x60 << int(ViscaFailureErrorReply) << 0x41;
     // Packets that are no command's reply are dropped: the camera is there, its reply is not.
-    QTest::newRow("address reply")
-        << "88 30 02 FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
-    QTest::newRow("unexpected type")
-        << "90 20 FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
+    QTest::newRow("address reply") << "88 30 02 FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
+    QTest::newRow("unexpected type") << "90 20 FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
     QTest::newRow("bare terminator carries no type")
         << "FF" << 255u << 0 << int(ViscaFailureBadReply) << 0;
     // No type of the exchange before may stick either: the device tells a quiet camera by it.

@@ -129,7 +129,7 @@ bool CliRunner::connectScan() {
     DeviceInterface::deepScan = m_request.target == CliRequest::Target::DeepScan;
     PortList ports;
     m_set->portScan(ports);
-    m_set->deviceSetCreate(ports, true);
+    m_set->deviceSetCreate(ports);
     // The overload with a time limit never waits for events; this one sleeps until the next
     // pop notification arrives.
     while (m_set->installPending())
