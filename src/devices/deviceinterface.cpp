@@ -366,3 +366,15 @@ int DeviceInterface::lastFailure(int& errorCode) const {
     errorCode = m_link.errorCode;
     return m_link.failure;
 }
+
+bool DeviceInterface::commandPending() const {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    return m_link.failure == ViscaFailureNoAnswer && m_link.replyType == ViscaReplyAcknowledge;
+}
+
+int DeviceInterface::commandCompletionWait(uint32_t timeoutMs) {
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    if (!isOpen())
+        return kViscaFailed;
+    return int(completionWait(&m_link, timeoutMs));
+}

@@ -62,6 +62,12 @@ public:
     // How the link's last exchange went wrong (a ViscaFailure; ViscaFailureErrorReply also for a
     // refused set that counted as done), with the camera's code of an error reply.
     int lastFailure(int& errorCode) const;
+    // The last exchange was a command that the camera acknowledged and did not complete within the
+    // link's reply time-out: a lens that travels for seconds, not a quiet camera.
+    bool commandPending() const;
+    // Then waits up to timeoutMs more for that command's completion or error; kViscaOk when one
+    // came (lastFailure tells an error), else the command is still pending.
+    int commandCompletionWait(uint32_t timeoutMs);
 
     // False from an exchange that got no answer at all, confirmed by a retry or an immediate probe
     // that got no byte either, until probes of the worker are answered again. Meanwhile exchanges

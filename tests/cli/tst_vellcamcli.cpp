@@ -3,6 +3,7 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,6 +74,8 @@ private slots:
     void errors();
     void cameraFailures_data();
     void cameraFailures();
+    void slowCommands_data();
+    void slowCommands();
     void listLeavesCameraIds();
     void listNamesTheProgramHoldingAPort();
     void presetsBackUpAndRestore();
@@ -367,6 +370,98 @@ void TestVellcamCli::cameraFailures() {
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err, QStringLiteral("vellcam-cli: %1\n").arg(message));
     QCOMPARE(result.out, QString());
+}
+
+void TestVellcamCli::slowCommands_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("late");  // the simulated camera's late completion
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("key");  // a camera value the command sets, and its value after
+    QTest::addColumn<int>("value");
+    const QStringList recall = {"memory", "recall", "3"};
+    const QStringList lensInit = {"set", "visca_lens_init"};
+    const QString zoom = vellsim::key::zoom;
+    const QString lensInits = vellsim::key::lensInitCount;
+    QTest::newRow("memory recall completed after 0.5 s")
+        << recall << "01043F02=500" << 0 << "" << zoom << 0x0800;
+    QTest::newRow("memory recall completed after 2.5 s")
+        << recall << "01043F02=2500" << 0 << "" << zoom << 0x0800;
+    QTest::newRow("memory recall completed after 4 s")
+        << recall << "01043F02=4000" << 0 << "" << zoom << 0x0800;
+    QTest::newRow("memory recall completed after the lens time")
+        << recall << "01043F02=10800" << 3
+        << "visca_mem_recall: accepted, not completed within 10 s" << zoom << 0x0800;
+    QTest::newRow("camera preset recalled, completed after 4 s")
+        << QStringList{"presets", "recall", "camera", "4"} << "01043F02=4000" << 0 << "" << zoom
+        << 0x0800;
+    QTest::newRow("lens initialisation completed after 2.5 s")
+        << lensInit << "01041901=2500" << 0 << "" << lensInits << 1;
+    QTest::newRow("lens initialisation refused after 2.5 s")
+        << lensInit << "01041901=2500:41" << 1
+        << "the camera refused visca_lens_init: command not executable (error 0x41)" << lensInits
+        << 0;
+    QTest::newRow("zoom position completed after the reply time")
+        << QStringList{"set", "visca_zoom_value", "100"} << "010447=3000" << 3
+        << "visca_zoom_value: accepted, not completed within 2.05 s" << zoom << 100;
+}
+
+void TestVellcamCli::slowCommands() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, late);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    auto sim = startSim();
+    QVERIFY(sim);
+    const QStringList port = {"--port", pathOf(*sim)};
+    sim->setValue(vellsim::key::zoom, 0x0800);
+    QCOMPARE(runCli(port + QStringList{"memory", "set", "3"}).status, 0);
+    sim->setValue(vellsim::key::zoom, 0x3000);
+    const auto completion = vellsim::lateCompletionParse(late.toStdString());
+    QVERIFY(completion);
+    sim->setLateCompletions({*completion});
+
+    QElapsedTimer clock;
+    clock.start();
+    const CliResult slow = runCli(port + arguments);
+    const qint64 tookMs = clock.elapsed();
+    QCOMPARE(slow.err, message.isEmpty() ? QString() : "vellcam-cli: " + message + "\n");
+    QCOMPARE(slow.status, status);
+    QCOMPARE(sim->value(key.toStdString()), value);
+    // Done as soon as the camera answers; given up no sooner than the time the message names.
+    if (status == 3) {
+        const QString waited = message.section(' ', -2, -2);
+        QVERIFY2(tookMs >= waited.toDouble() * 1000, qPrintable(QString::number(tookMs)));
+    } else {
+        QVERIFY2(tookMs >= completion->delayMs && tookMs < completion->delayMs + 2000,
+                 qPrintable(QString::number(tookMs)));
+    }
+
+    // The next command, in a new process, reads the camera while a completion still owed comes;
+    // slow replies keep it on the line long enough.
+    const bool owed = sim->completionsPending() > 0;
+    if (owed)
+        sim->setReplyDelayMs(40);
+    QProcess next;
+    next.start(QStringLiteral(VELLCAM_CLI), port + QStringList{"--json", "get", "all"});
+    if (owed) {
+        QTRY_COMPARE(sim->completionsPending(), 0);
+        QVERIFY2(next.state() == QProcess::Running, "the next command ended before the completion");
+    }
+    QVERIFY(next.waitForFinished(30000));
+    QCOMPARE(next.exitCode(), 0);
+    const QJsonObject values = QJsonDocument::fromJson(next.readAllStandardOutput()).object();
+    QCOMPARE(values.size(), 43);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const std::string name = it.key().toStdString();
+        const QJsonValue shown = it.value();
+        const QJsonValue camera =
+            shown.isArray() ? QJsonValue(QJsonArray{sim->value(name), sim->value(name + "_val2")})
+                            : QJsonValue(sim->value(name));
+        QVERIFY2(shown == camera, qPrintable(it.key()));
+    }
 }
 
 void TestVellcamCli::listLeavesCameraIds() {

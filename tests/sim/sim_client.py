@@ -28,7 +28,8 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         link = os.path.join(tmp, "cam")
-        sim = subprocess.Popen([tool, "--link", link], stdout=subprocess.PIPE, text=True)
+        sim = subprocess.Popen([tool, "--link", link, "--late-completion", "01 04 3F 02=300"],
+                               stdout=subprocess.PIPE, text=True)
         try:
             printed = sim.stdout.readline().strip()
             if printed != link:
@@ -45,6 +46,8 @@ def main():
                 ("zoom direct", "81 01 04 47 02 00 00 00 FF", ["90 41 FF", "90 51 FF"]),
                 ("zoom inquiry", "81 09 04 47 FF", ["90 50 02 00 00 00 FF"]),
                 ("unknown command", "81 01 04 99 01 FF", ["90 60 02 FF"]),
+                ("late memory recall, an inquiry meanwhile", "81 01 04 3F 02 05 FF 81 09 04 00 FF",
+                 ["90 41 FF", "90 50 02 FF", "90 51 FF"]),
             ]
             for name, packet, replies in exchanges:
                 os.write(fd, bytes.fromhex(packet))

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,6 +328,157 @@ private slots:
         cam->setFault(Fault::None);
         cam->setSilent(false);
         QCOMPARE(repliesTo(client, {}), replies);
+    }
+
+    void lateCompletions_data() {
+        QTest::addColumn<QStringList>("late");
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::addColumn<int>("dropEvery");
+        // "> packet" is sent; "< reply" is the next packet to arrive, with "@MS" no sooner than MS
+        // after the first send.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<KeyValues>("after");
+        const QString recall = "> 81 01 04 3F 02 05 FF";
+        const QString lensInit = "> 81 01 04 19 01 FF";
+        const QString power = "> 81 09 04 00 FF";
+        const QStringList lateRecall = {"01 04 3F 02=600"};
+        const KeyValues none;
+        QTest::newRow("recall: an inquiry is answered before the completion")
+            << lateRecall << 0 << 0
+            << QStringList{recall, power, "< 90 41 FF", "< 90 50 02 FF", "< 90 51 FF @600"} << none;
+        QTest::newRow("lens initialisation: a command meanwhile takes socket 2")
+            << QStringList{"01041901=600"} << 0 << 0
+            << QStringList{lensInit,     "> 81 01 04 47 01 00 00 00 FF",
+                           "< 90 41 FF", "< 90 42 FF",
+                           "< 90 52 FF", "< 90 51 FF @600"}
+            << KeyValues{{key::zoom, 0x1000}, {key::lensInitCount, 1}};
+        QTest::newRow("both sockets taken: the command buffer is full, the command not done")
+            << QStringList{"01 04 3F 02=600", "01 04 19 01=900"} << 0 << 0
+            << QStringList{recall,
+                           lensInit,
+                           "> 81 01 04 47 01 00 00 00 FF",
+                           "< 90 41 FF",
+                           "< 90 42 FF",
+                           "< 90 60 03 FF",
+                           "< 90 51 FF @600",
+                           "< 90 52 FF @900"}
+            << KeyValues{{key::zoom, 0}, {key::lensInitCount, 1}};
+        QTest::newRow("a socket is free again once its completion went")
+            << lateRecall << 0 << 0
+            << QStringList{recall,       "< 90 41 FF",      recall,
+                           "< 90 42 FF", "< 90 51 FF @600", "< 90 52 FF @600",
+                           recall,       "< 90 41 FF",      "< 90 51 FF @1200"}
+            << none;
+        QTest::newRow("a command of another prefix completes at once")
+            << lateRecall << 0 << 0 << QStringList{"> 81 01 04 3F 01 05 FF",
+                                                   recall,
+                                                   "< 90 41 FF",
+                                                   "< 90 51 FF",
+                                                   "< 90 41 FF",
+                                                   "< 90 51 FF @600"}
+            << KeyValues{{QString::fromStdString(vellsim::memoryStoredKey(5)), 1}};
+        QTest::newRow("late error: the camera stays as it was")
+            << QStringList{"01041901=600:41"} << 0 << 0
+            << QStringList{lensInit, power, "< 90 41 FF", "< 90 50 02 FF", "< 90 61 41 FF @600"}
+            << KeyValues{{key::lensInitCount, 0}};
+        QTest::newRow("reply delay: the completion counts from the acknowledgement")
+            << lateRecall << 300 << 0
+            << QStringList{recall, power, "< 90 41 FF @300", "< 90 50 02 FF @600",
+                           "< 90 51 FF @900"}
+            << none;
+        QTest::newRow("every third reply lost: an answered command still completes")
+            << lateRecall << 0 << 3
+            << QStringList{recall, power, power, "< 90 41 FF", "< 90 50 02 FF", "< 90 51 FF @600"}
+            << none;
+        QTest::newRow("every second reply lost: a lost command owes nothing")
+            << lateRecall << 0 << 2 << QStringList{power, recall, "< 90 50 02 FF"} << none;
+        QTest::newRow("an interface clear leaves the lens travelling")
+            << lateRecall << 0 << 0
+            << QStringList{recall, "> 81 01 00 01 FF", "< 90 41 FF", "< 90 50 FF",
+                           "< 90 51 FF @600"}
+            << none;
+    }
+
+    void lateCompletions() {
+        QFETCH(QStringList, late);
+        QFETCH(int, replyDelayMs);
+        QFETCH(int, dropEvery);
+        QFETCH(QStringList, steps);
+        QFETCH(KeyValues, after);
+        auto cam = started();
+        std::vector<vellsim::LateCompletion> completions;
+        for (const QString& text : late) {
+            const auto parsed = vellsim::lateCompletionParse(text.toStdString());
+            QVERIFY2(parsed, qPrintable(text));
+            completions.push_back(*parsed);
+        }
+        cam->setLateCompletions(completions);
+        cam->setReplyDelayMs(replyDelayMs);
+        if (dropEvery > 0)
+            cam->setFault(Fault::DropEveryN, dropEvery);
+        RawClient client(m_link);
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString& step : steps) {
+            if (step.startsWith('>')) {
+                client.send(step.mid(2));
+                continue;
+            }
+            const QStringList parts = step.mid(2).split(" @");
+            const int atMs = parts.value(1).toInt();
+            const QString arrived = client.readPacket(atMs + 2000);
+            QVERIFY2(arrived == parts[0], qPrintable(step + ", got: " + arrived));
+            QVERIFY2(clock.elapsed() >= atMs,
+                     qPrintable(step + ", came after " + QString::number(clock.elapsed())));
+        }
+        // The faults end only once the camera has seen every packet.
+        QTRY_COMPARE(int(cam->received().size()),
+                     int(steps.filter(QRegularExpression("^>")).size()));
+        QCOMPARE(cam->completionsPending(), 0);
+        cam->setFault(Fault::None);
+        cam->setReplyDelayMs(0);
+        QCOMPARE(repliesTo(client, {}), QString());
+        for (const auto& [k, v] : after)
+            QCOMPARE(cam->value(k.toStdString()), v);
+    }
+
+    void lateCompletionText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("prefix");  // empty: refused
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("errorCode");
+        QTest::newRow("spaced") << "01 04 3F 02=2500"
+                                << "01 04 3F 02" << 2500 << 0;
+        QTest::newRow("packed, with an error") << "01041901=900:41"
+                                               << "01 04 19 01" << 900 << 0x41;
+        QTest::newRow("no delay") << "01043F02"
+                                  << "" << 0 << 0;
+        QTest::newRow("odd digits") << "01043F0=10"
+                                    << "" << 0 << 0;
+        QTest::newRow("not hex") << "01043G02=10"
+                                 << "" << 0 << 0;
+        QTest::newRow("negative delay") << "01043F02=-10"
+                                        << "" << 0 << 0;
+        QTest::newRow("error 0") << "01043F02=10:00"
+                                 << "" << 0 << 0;
+        QTest::newRow("error beyond a byte") << "01043F02=10:141"
+                                             << "" << 0 << 0;
+        QTest::newRow("longer than a message") << "01" + QString("00").repeated(14) + "=10"
+                                               << "" << 0 << 0;
+    }
+
+    void lateCompletionText() {
+        QFETCH(QString, text);
+        QFETCH(QString, prefix);
+        QFETCH(int, delayMs);
+        QFETCH(int, errorCode);
+        const auto late = vellsim::lateCompletionParse(text.toStdString());
+        QCOMPARE(bool(late), !prefix.isEmpty());
+        if (!late)
+            return;
+        QCOMPARE(wireHex(late->prefix), prefix);
+        QCOMPARE(late->delayMs, delayMs);
+        QCOMPARE(late->errorCode, errorCode);
     }
 
     void lineSurvivesTheControllerReopening() {

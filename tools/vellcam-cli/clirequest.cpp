@@ -27,7 +27,8 @@ const char* const cliUsage =
     "  set NAME VAL1 [VAL2]      send a camera message; VAL2 for the two-value messages;\n"
     "                            a value outside the message's range is refused\n"
     "  name [TEXT]               show the camera's name, or store 1 to 5 characters\n"
-    "  memory set|recall|reset N store, recall or clear camera memory N (0..127)\n"
+    "  memory set|recall|reset N store, recall or clear camera memory N (0..127); a recall waits\n"
+    "                            for the camera to complete it, up to the lens time (10 s)\n"
     "  presets export FILE       write the ePTZ and Global presets of the settings to a preset "
     "file\n"
     "  presets import FILE       read a preset file into the settings, as the window's Import...\n"
@@ -44,7 +45,9 @@ const char* const cliUsage =
     "a preset file could not be written; 2 bad input (nothing is sent to a camera and no preset\n"
     "changes): an unknown option, command or message, a malformed or out-of-range value, a\n"
     "preset file that cannot be read or is not a preset file, or an export folder that does\n"
-    "not exist.\n";
+    "not exist; 3 accepted, not completed: the camera acknowledged the command and did not\n"
+    "complete it in time (a memory recall or visca_lens_init within the lens time of 10 s,\n"
+    "any other command within 2.05 s).\n";
 
 namespace {
 

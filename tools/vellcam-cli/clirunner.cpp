@@ -6,15 +6,37 @@
 #include "devices/portscan.h"
 #include "presets/presetcamera.h"
 #include "presets/presetstore.h"
+#include "visca/viscaresult.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// How long a memory recall or a lens initialisation may move the lens, from its send to its
+// completion; the camera acknowledges it at once and completes it when the lens is there.
+constexpr int lensTimeMs = 10000;
+// The exit status for a command that the camera acknowledged and did not complete in time.
+constexpr int exitNotCompleted = 3;
+
+bool movesLens(int id) {
+    return id == visca_mem_recall || id == visca_lens_init;
+}
+
+// After a failed command: one that moves the lens and that the camera acknowledged is followed to
+// its completion, within the lens time since it was sent. kViscaOk when it completed.
+int completionFollow(DeviceInterface* device, int id, const QElapsedTimer& sent) {
+    if (!movesLens(id) || !device->commandPending())
+        return kViscaFailed;
+    return device->commandCompletionWait(
+        uint32_t(std::max<qint64>(lensTimeMs - sent.elapsed(), 0)));
+}
 
 QJsonObject messageJson(int id, int val1, int val2) {
     QJsonObject object{{"message", viscaIdentifierName(id)}, {"id", id}, {"val1", val1}};
@@ -62,6 +84,16 @@ CliRunner::~CliRunner() = default;
 int CliRunner::fail(const QString& message, int status) {
     std::fprintf(stderr, "vellcam-cli: %s\n", qPrintable(message));
     return status;
+}
+
+int CliRunner::commandFail(DeviceInterface* device, int id, const QString& name) {
+    if (!device->commandPending())
+        return fail(failureText(device, name));
+    const int waitedMs = movesLens(id) ? lensTimeMs : int(kViscaReplyTimeoutMs);
+    return fail(QStringLiteral("%1: accepted, not completed within %2 s")
+                    .arg(name)
+                    .arg(QString::number(waitedMs / 1000.0)),
+                exitNotCompleted);
 }
 
 void CliRunner::write(const QString& human, const QJsonValue& json) {
@@ -232,16 +264,21 @@ int CliRunner::presetOn(DeviceInterface* device) {
     if (m_request.command == CliRequest::Command::PresetsRecall && bank != Camera &&
         !presetAvailable(bank, index))
         return fail(QStringLiteral("%1 is empty").arg(preset), 2);
-    const bool done = m_request.command == CliRequest::Command::PresetsRecall
-                          ? presetRecallOn(device, bank, index, PresetSend::Now).recalled
-                          : presetStoreOn(device, bank, index, m_request.text);
+    const bool recall = m_request.command == CliRequest::Command::PresetsRecall;
+    const int memoryId = recall ? visca_mem_recall : visca_mem_set;
+    QElapsedTimer sent;
+    sent.start();
+    bool done = recall ? presetRecallOn(device, bank, index, PresetSend::Now).recalled
+                       : presetStoreOn(device, bank, index, m_request.text);
+    if (!done && recall && bank == Camera)
+        done = completionFollow(device, memoryId, sent) == kViscaOk;
     if (!device->isAnswering())
         return fail(QStringLiteral("no answer from the camera for %1").arg(preset));
     // Values a Global recall's camera refuses are skipped, as in the window; a memory is one.
     if (!done || (bank == Camera && refused(device)))
-        return fail(bank == Camera || m_request.command == CliRequest::Command::PresetsRecall
-                        ? failureText(device, preset)
-                        : QStringLiteral("%1 not stored: no value of the camera could be read")
+        return bank == Camera || recall
+                   ? commandFail(device, bank == Camera ? memoryId : -1, preset)
+                   : fail(QStringLiteral("%1 not stored: no value of the camera could be read")
                               .arg(preset));
     write(QString(), QJsonObject{{"bank", presetTypeName(bank)}, {"preset", index + 1}});
     return 0;
@@ -305,12 +342,17 @@ int CliRunner::runOn(DeviceInterface* device) {
             return 0;
         }
         case CliRequest::Command::Set:
-        case CliRequest::Command::Memory:
+        case CliRequest::Command::Memory: {
+            QElapsedTimer sent;
+            sent.start();
+            const bool done = viscaSet(device, id, val1, val2) == kViscaOk ||
+                              completionFollow(device, id, sent) == kViscaOk;
             // A refused command still counts as done for the program; a script must hear of it.
-            if (viscaSet(device, id, val1, val2) != 0 || refused(device))
-                return fail(failureText(device, viscaIdentifierName(id)));
+            if (!done || refused(device))
+                return commandFail(device, id, viscaIdentifierName(id));
             write(QString(), messageJson(id, val1, val2));
             return 0;
+        }
         case CliRequest::Command::Name:
         case CliRequest::Command::NameSet: {
             if (m_request.command == CliRequest::Command::NameSet) {

@@ -10,7 +10,8 @@ class DeviceInterface;
 class DeviceSet;
 
 // Finds the camera(s) a request names, runs its command and writes the answer; the exit status
-// is 0 on success, 1 when a port, camera or file fails, 2 for a preset file that is bad input.
+// is 0 on success, 1 when a port, camera or file fails, 2 for a preset file that is bad input, 3
+// for a command accepted and not completed.
 class CliRunner {
 public:
     explicit CliRunner(const CliRequest& request);
@@ -32,6 +33,9 @@ private:
     // Writes the one-line error; the exit status is 1 (a port, camera or file failed) or 2 (bad
     // input).
     int fail(const QString& message, int status = 1);
+    // fail for the command id sent under the name: "accepted, not completed" when the camera
+    // acknowledged it and gave no completion, else why it failed.
+    int commandFail(DeviceInterface* device, int id, const QString& name);
 
     CliRequest m_request;
     std::unique_ptr<DeviceSet> m_set;

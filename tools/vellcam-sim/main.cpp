@@ -24,6 +24,10 @@ const char usage[] =
     "                          garbage: replies are replaced by an invalid packet;\n"
     "                          truncate: replies lose their terminator;\n"
     "                          drop-every-N: every Nth packet gets no reply\n"
+    "  --late-completion P=MS  a command whose message starts with the hex bytes P (01043F02,\n"
+    "                          a memory recall) completes MS ms after its acknowledgement, while\n"
+    "                          other packets are answered; P=MS:EE sends error EE instead and\n"
+    "                          leaves the camera as it was; repeatable\n"
     "  --hangup-after N        close the line after N packets (as an unplugged cable), then exit\n"
     "  --cam-id N              the stored slot number the camera reports (0..7)\n"
     "  --name TEXT             the camera's name, 1 to 5 characters (default VELL)\n"
@@ -91,6 +95,14 @@ vellsim::Options parse(int argc, char** argv) {
             o.silent = true;
         } else if (a == "--fault") {
             parseFault(arg(), o);
+        } else if (a == "--late-completion") {
+            const std::string text = arg();
+            const auto late = vellsim::lateCompletionParse(text);
+            if (!late)
+                bad("--late-completion takes PREFIX=MS or PREFIX=MS:EE (hex PREFIX and EE), got "
+                    "\"" +
+                    text + "\"");
+            o.lateCompletions.push_back(*late);
         } else if (a == "--hangup-after") {
             o.hangupAfter = number("--hangup-after", arg());
             if (o.hangupAfter < 1)

@@ -4,8 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -33,17 +36,88 @@ constexpr int idleRetryMs = 20;
 constexpr int writeTimeoutMs = 500;
 // A hang-up lets the controller read the last reply first, as long as it reads within this time.
 constexpr int hangupDrainMs = 1000;
+// The error a command gets while every socket holds a command not yet completed.
+constexpr uint8_t commandBufferFull = 0x03;
+
+// The whole text as a number of 0 or more in the base, or nothing.
+std::optional<int> wholeNumber(const std::string& text, int base) {
+    // from_chars takes a minus sign.
+    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0])))
+        return std::nullopt;
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, problem] = std::from_chars(text.data(), end, value, base);
+    if (problem != std::errc() || at != end)
+        return std::nullopt;
+    return value;
+}
 
 }  // namespace
+
+std::optional<LateCompletion> lateCompletionParse(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    std::string hex = text.substr(0, equals);
+    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+    // A message fills at most the longest packet less its header and terminator.
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * (longestPacket - 2))
+        return std::nullopt;
+    LateCompletion late;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const auto byte = wholeNumber(hex.substr(i, 2), 16);
+        if (!byte)
+            return std::nullopt;
+        late.prefix.push_back(uint8_t(*byte));
+    }
+    const std::string rest = text.substr(equals + 1);
+    const size_t colon = rest.find(':');
+    const auto delay = wholeNumber(rest.substr(0, colon), 10);
+    if (!delay)
+        return std::nullopt;
+    late.delayMs = *delay;
+    if (colon != std::string::npos) {
+        const std::string code = rest.substr(colon + 1);
+        const auto error = wholeNumber(code, 16);
+        if (code.size() > 2 || !error || *error == 0)
+            return std::nullopt;
+        late.errorCode = *error;
+    }
+    return late;
+}
 
 struct SimCamera::Impl {
     explicit Impl(Options o) : options(std::move(o)) {}
 
+    // What the camera sends back for one packet.
+    struct Answer {
+        Answer() = default;
+        explicit Answer(std::vector<Bytes> now) : replies(std::move(now)) {}
+        std::vector<Bytes> replies;  // after the reply delay
+        Bytes late;                  // lateMs after them, from the socket; empty for none
+        int lateMs = 0;
+        int socket = 0;
+    };
+    // A completion or error the camera still owes for an acknowledged command.
+    struct Owed {
+        Clock::time_point due;
+        Bytes reply;
+        int socket;
+    };
+
     void run();
     bool handle(const Bytes& packet);
-    // What the camera sends back for one packet; called with the mutex held.
-    std::vector<Bytes> repliesTo(const Bytes& packet);
+    // The next three are called with the mutex held.
+    Answer answerTo(const Bytes& packet);
+    Answer commandAnswer(const Bytes& packet);
+    // The lowest socket holding no command, or 0 when every one does.
+    int freeSocket();
     bool sleepUntil(Clock::time_point deadline);
+    // sleepUntil, sending what falls due meanwhile.
+    bool waitUntil(Clock::time_point deadline);
+    void sendDue();
+    // Milliseconds until the next owed reply is due, -1 for none.
+    int msUntilDue();
     void send(const Bytes& bytes, bool pace);
     bool openLine(std::string* error);
     void closeLine(const std::string& why);
@@ -53,6 +127,7 @@ struct SimCamera::Impl {
     CameraModel model;
     std::vector<Bytes> received;
     std::deque<Bytes> scripted;
+    std::vector<Owed> owed;  // the soonest due first
     int packetCount = 0;
     std::string path;
 
@@ -117,32 +192,124 @@ void SimCamera::Impl::send(const Bytes& bytes, bool pace) {
     ++repliesSent;
 }
 
-std::vector<Bytes> SimCamera::Impl::repliesTo(const Bytes& packet) {
+bool SimCamera::Impl::waitUntil(Clock::time_point deadline) {
+    for (;;) {
+        const int dueMs = msUntilDue();
+        const auto next = dueMs < 0
+                              ? deadline
+                              : std::min(deadline, Clock::now() + std::chrono::milliseconds(dueMs));
+        if (!sleepUntil(next))
+            return false;
+        sendDue();
+        if (Clock::now() >= deadline)
+            return true;
+    }
+}
+
+int SimCamera::Impl::msUntilDue() {
+    std::lock_guard lock(mutex);
+    if (owed.empty())
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(owed.front().due - Clock::now());
+    return int(std::max<long long>(left.count(), 0));
+}
+
+void SimCamera::Impl::sendDue() {
+    for (;;) {
+        Bytes reply;
+        bool pace = false;
+        {
+            std::lock_guard lock(mutex);
+            if (owed.empty() || owed.front().due > Clock::now())
+                return;
+            reply = std::move(owed.front().reply);
+            owed.erase(owed.begin());
+            // A camera that answers nothing loses what it owed.
+            if (options.silent || model.restarting())
+                continue;
+            pace = options.pace;
+        }
+        send(reply, pace);
+    }
+}
+
+int SimCamera::Impl::freeSocket() {
+    const int sockets = std::clamp(model.value(key::infoSockets), 1, 15);
+    for (int socket = 1; socket <= sockets; ++socket) {
+        if (std::none_of(owed.begin(), owed.end(),
+                         [socket](const Owed& o) { return o.socket == socket; }))
+            return socket;
+    }
+    return 0;
+}
+
+SimCamera::Impl::Answer SimCamera::Impl::commandAnswer(const Bytes& packet) {
+    const auto late =
+        std::find_if(options.lateCompletions.begin(), options.lateCompletions.end(),
+                     [&packet](const LateCompletion& l) {
+                         return packet.size() >= l.prefix.size() + 2 &&
+                                std::equal(l.prefix.begin(), l.prefix.end(), packet.begin() + 1);
+                     });
+    const bool isLate = late != options.lateCompletions.end();
+    const int socket = freeSocket();
+    // A command the camera does not carry out leaves it as it was.
+    std::optional<CameraModel> before;
+    if (socket == 0 || (isLate && late->errorCode != 0))
+        before = model;
+    Answer answer(model.answer(packet));
+    std::vector<Bytes>& replies = answer.replies;
+    if (replies.size() != 2 || replies[0].size() != 3 || (replies[0][1] & 0xF0) != 0x40)
+        return answer;
+    const uint8_t header = replies[0][0];
+    if (socket == 0) {
+        model = *before;
+        return Answer({Bytes{header, 0x60, commandBufferFull, 0xFF}});
+    }
+    replies[0][1] = uint8_t(0x40 | socket);
+    replies[1][1] = uint8_t(0x50 | socket);
+    if (!isLate)
+        return answer;
+    if (late->errorCode != 0) {
+        model = *before;
+        replies[1] = {header, uint8_t(0x60 | socket), uint8_t(late->errorCode), 0xFF};
+    }
+    answer.late = replies.back();
+    replies.pop_back();
+    answer.lateMs = late->delayMs;
+    answer.socket = socket;
+    return answer;
+}
+
+SimCamera::Impl::Answer SimCamera::Impl::answerTo(const Bytes& packet) {
     if (options.silent || model.restarting())
         return {};
     if (!scripted.empty()) {
         const Bytes reply = scripted.front();
         scripted.pop_front();
-        return reply.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{reply};
+        return Answer(reply.empty() ? std::vector<Bytes>{} : std::vector<Bytes>{reply});
     }
     if (options.fault == Fault::Error)
-        return {{0x90, 0x60, 0x02, 0xFF}};
-    std::vector<Bytes> replies = model.answer(packet);
-    if (options.fault == Fault::Garbage) {
-        for (Bytes& r : replies)
-            r = {0x90, 0x20, 0x3C, 0xFF};
-    } else if (options.fault == Fault::Truncate) {
-        for (Bytes& r : replies)
-            r.pop_back();
-    } else if (options.fault == Fault::DropEveryN && options.faultEvery > 0 &&
-               packetCount % options.faultEvery == 0) {
-        replies.clear();
+        return Answer({Bytes{0x90, 0x60, 0x02, 0xFF}});
+    Answer answer = commandAnswer(packet);
+    if (options.fault == Fault::DropEveryN && options.faultEvery > 0 &&
+        packetCount % options.faultEvery == 0) {
+        return {};
     }
-    return replies;
+    auto spoil = [this](Bytes& reply) {
+        if (options.fault == Fault::Garbage)
+            reply = {0x90, 0x20, 0x3C, 0xFF};
+        else if (options.fault == Fault::Truncate)
+            reply.pop_back();
+    };
+    for (Bytes& r : answer.replies)
+        spoil(r);
+    if (!answer.late.empty())
+        spoil(answer.late);
+    return answer;
 }
 
 bool SimCamera::Impl::handle(const Bytes& packet) {
-    std::vector<Bytes> replies;
+    Answer answer;
     int delayMs = 0;
     bool pace = false;
     bool hangUp = false;
@@ -154,14 +321,22 @@ bool SimCamera::Impl::handle(const Bytes& packet) {
         pace = options.pace;
         delayMs = options.replyDelayMs;
         hangUp = options.hangupAfter >= 0 && packetCount >= options.hangupAfter;
-        replies = repliesTo(packet);
+        answer = answerTo(packet);
     }
-    if (!replies.empty() && delayMs > 0 &&
-        !sleepUntil(Clock::now() + std::chrono::milliseconds(delayMs))) {
+    if (!answer.replies.empty() && delayMs > 0 &&
+        !waitUntil(Clock::now() + std::chrono::milliseconds(delayMs))) {
         return false;
     }
-    for (const Bytes& r : replies)
+    for (const Bytes& r : answer.replies)
         send(r, pace);
+    if (!answer.late.empty()) {
+        const Owed late{Clock::now() + std::chrono::milliseconds(answer.lateMs),
+                        std::move(answer.late), answer.socket};
+        std::lock_guard lock(mutex);
+        owed.insert(std::upper_bound(owed.begin(), owed.end(), late,
+                                     [](const Owed& a, const Owed& b) { return a.due < b.due; }),
+                    late);
+    }
     if (hangUp) {
         port.waitDrained(hangupDrainMs);
         closeLine("hung up after " + std::to_string(packetCount) + " packets");
@@ -178,13 +353,14 @@ void SimCamera::Impl::run() {
     for (;;) {
         pollfd fds[3] = {
             {port.masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}, {port.activityFd(), POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) {
+        if (poll(fds, 3, msUntilDue()) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[1].revents)
             return;
+        sendDue();
         // Before reading: a reopened controller's first packet must not lose its reply to the
         // flush that follows the earlier close.
         if (fds[2].revents)
@@ -197,7 +373,7 @@ void SimCamera::Impl::run() {
             if (readable && n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             // No controller on the line (a hang-up seen by the master): wait for one, calmly.
-            if (!sleepUntil(Clock::now() + std::chrono::milliseconds(idleRetryMs)))
+            if (!waitUntil(Clock::now() + std::chrono::milliseconds(idleRetryMs)))
                 return;
             continue;
         }
@@ -215,7 +391,7 @@ void SimCamera::Impl::run() {
             }
             packet.push_back(b);
             if (b == 0xFF) {
-                if (pace && !sleepUntil(rxFree))
+                if (pace && !waitUntil(rxFree))
                     return;
                 if (!handle(packet))
                     return;
@@ -235,6 +411,7 @@ bool SimCamera::Impl::openLine(std::string* error) {
     {
         std::lock_guard lock(mutex);
         path = options.linkPath.empty() ? port.devicePath() : options.linkPath;
+        owed.clear();
     }
     char drain[64];
     while (read(wake[0], drain, sizeof drain) > 0) {
@@ -246,6 +423,10 @@ bool SimCamera::Impl::openLine(std::string* error) {
 }
 
 void SimCamera::Impl::closeLine(const std::string& why) {
+    {
+        std::lock_guard lock(mutex);
+        owed.clear();
+    }
     lineUp = false;
     log.note(why);
     port.close();
@@ -359,6 +540,16 @@ void SimCamera::setFault(Fault fault, int every) {
 void SimCamera::setPace(bool pace) {
     std::lock_guard lock(d->mutex);
     d->options.pace = pace;
+}
+
+void SimCamera::setLateCompletions(std::vector<LateCompletion> late) {
+    std::lock_guard lock(d->mutex);
+    d->options.lateCompletions = std::move(late);
+}
+
+int SimCamera::completionsPending() const {
+    std::lock_guard lock(d->mutex);
+    return int(d->owed.size());
 }
 
 int SimCamera::value(const std::string& key) const {

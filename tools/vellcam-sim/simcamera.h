@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ enum class Fault {
     Truncate,    // replies lose their terminator
     DropEveryN,  // every Nth packet gets no reply at all
 };
+
+// A command whose completion comes late, as from a lens that travels before the camera is done.
+struct LateCompletion {
+    std::vector<uint8_t> prefix;  // message bytes after the header: 01 04 3F 02 a memory recall
+    int delayMs = 0;              // from the acknowledgement to the completion
+    int errorCode = 0;            // not 0: an error with this code instead, the command not done
+};
+
+// "PREFIX=MS" or "PREFIX=MS:EE" (hex bytes, spaces allowed: "01 04 3F 02=2500", "01041901=900:41");
+// nothing when the text is not of that form.
+std::optional<LateCompletion> lateCompletionParse(const std::string& text);
 
 struct Options {
     bool pace = false;     // bytes take their 9600-baud wire time in both directions
@@ -32,6 +44,9 @@ struct Options {
     std::string logFile;          // every packet in and out, hex, with a timestamp
     std::string linkPath;         // if set, a symbolic link to the port is kept at this path
     int restartSilenceMs = 3000;  // how long the camera is silent after a restart
+    // Commands completed late; the first whose prefix a command starts with applies. Meanwhile
+    // the camera answers other packets, and a command finds its socket taken.
+    std::vector<LateCompletion> lateCompletions;
 };
 
 class SimCamera {
@@ -74,6 +89,10 @@ public:
     void setReplyDelayMs(int ms);
     void setFault(Fault fault, int every = 0);
     void setPace(bool pace);
+    // Applies to commands received from now on; completions already owed keep their time.
+    void setLateCompletions(std::vector<LateCompletion> late);
+    // Late completions (or errors) acknowledged and not yet sent.
+    int completionsPending() const;
 
     // Camera state by key; the keys are listed in simstate.h. Thread-safe.
     int value(const std::string& key) const;
