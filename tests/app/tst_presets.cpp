@@ -814,7 +814,8 @@ void TestPresets::fileDialogsRememberTheFolder() {
     QTRY_COMPARE(messageBoxText,
                  QStringLiteral("Imported 1 preset (1 ePTZ, 0 Global) from %1.").arg(path));
     QCOMPARE(storedValue("Eptz1_visca_ept_position_pan"), 40);
-    QCOMPARE(presetButton(1)->toolTip(), QStringLiteral("\"0\""));
+    // A preset stored without a name travels without one.
+    QCOMPARE(presetButton(1)->toolTip(), QStringLiteral("\"untitled\""));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -205,7 +205,7 @@ int CliRunner::presets() {
             };
             if (member("preset_available").toInt() == 0)
                 continue;
-            const QString name = member("preset_name").toString();
+            const QString name = presetNameShown(type, n);
             QJsonObject object{{"type", presetTypeName(type)}, {"index", n}, {"name", name}};
             QString line =
                 QStringLiteral("%1 %2 \"%3\"").arg(presetTypeName(type)).arg(n).arg(name);
@@ -241,8 +241,7 @@ int CliRunner::presetOn(DeviceInterface* device) {
     if (!done || (bank == Camera && refused(device)))
         return fail(bank == Camera || m_request.command == CliRequest::Command::PresetsRecall
                         ? failureText(device, preset)
-                        : QStringLiteral("%1 not stored: no value of the camera could be read")
-                              .arg(preset));
+                        : presetNotStoredText(device, bank, index));
     write(QString(), QJsonObject{{"bank", presetTypeName(bank)}, {"preset", index + 1}});
     return 0;
 }
