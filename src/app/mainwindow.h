@@ -100,7 +100,7 @@ public:
 
     // Starts or stops the remote control as the settings say ("remote/enabled" and the rest),
     // and says so in the warning line.
-    void remoteApply() { remoteShow(remoteControl->apply()); }
+    void remoteApply() { warningShow(remoteControl->apply()); }
     // Where the remote control listens, and its token when one is needed; empty while it is off.
     QString remoteStatusText() const { return remoteControl->statusText(); }
 
@@ -147,7 +147,7 @@ public slots:
     void slot_joystickZ(double z, bool on, bool changed);
     // Ends the program as closing the window does: geometry stored, then ports closed.
     void slot_quit() { close(); }
-    void slot_remoteToggle() { remoteShow(remoteControl->toggle()); }
+    void slot_remoteToggle() { warningShow(remoteControl->toggle()); }
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;
@@ -171,7 +171,9 @@ private:
     void statusLabelsBuild();
     void prefsRestore();
     void presetGroupBuild();
-    void remoteShow(const QString& status);
+    // Shows a text for a few seconds on the line at the top of the window; nothing for an empty
+    // one.
+    void warningShow(const QString& status);
     // Questions before an action that changes a live camera; true only when the user goes ahead
     // and the camera asked about is still the selected one.
     bool cameraActionConfirmed(CameraQuestion question);

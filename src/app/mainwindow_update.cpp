@@ -61,7 +61,7 @@ void MainWindow::statusLineUpdate() {
     }
 }
 
-void MainWindow::remoteShow(const QString& status) {
+void MainWindow::warningShow(const QString& status) {
     if (status.isEmpty()) {
         return;
     }
