@@ -174,11 +174,12 @@ private:
     // Shows a text for a few seconds on the line at the top of the window; nothing for an empty
     // one.
     void warningShow(const QString& status);
-    // Questions before an action that changes a live camera; true only when the user goes ahead
-    // and the camera asked about is still the selected one.
-    bool cameraActionConfirmed(CameraQuestion question);
+    // Questions before an action that changes a live camera: the camera asked about when the user
+    // goes ahead and it is still the selected, open one; null when not, also when a rescan
+    // replaced or deleted it while the question was open. The action goes to this camera alone.
+    DeviceInterface* cameraActionConfirmed(CameraQuestion question);
     // Puts the power button back on when the user keeps the camera on.
-    bool standbyConfirmed();
+    DeviceInterface* standbyConfirmed();
     void controlStart();
     void controlStop();
     PaneBase* zoomTargetPane() const;
