@@ -1,7 +1,9 @@
 // A Global preset recalled against a camera paced at 9600 baud, after the operator changed every
 // one of its 33 messages. Better is lower: the recall's time against the wire time of the
 // exchanges it made (the replay is synchronous, so everything above 1.00 is the program's own).
-// Also reported: a recall when the camera already has every value, which reads the cache only.
+// Also reported: a recall when the camera already has every value; with the camera in automatic
+// focus and exposure it reads afresh the four values those move (focus, iris, shutter, gain) and
+// the cache for the rest.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     std::vector<double> recallMs;
     std::vector<double> wireMs;
     std::vector<double> unchangedMs;
+    std::vector<double> unchangedWireMs;
     for (int run = 0; run < runs; ++run) {
         for (const Change& change : changes) {
             if (viscaSet(device, change.id, change.val1, change.val2) != 0) {
@@ -107,9 +110,12 @@ int main(int argc, char** argv) {
         QThread::msleep(200);
         wireMs.push_back(rig.linkMilliseconds() - wireBefore);
 
+        const double unchangedWireBefore = rig.linkMilliseconds();
         clock.restart();
         window->presetRecall(0);
         unchangedMs.push_back(clock.nsecsElapsed() / 1e6);
+        QThread::msleep(200);
+        unchangedWireMs.push_back(rig.linkMilliseconds() - unchangedWireBefore);
     }
     const double recall = median(recallMs);
     const double wire = median(wireMs);
@@ -117,8 +123,10 @@ int main(int argc, char** argv) {
         "recall changing all 33 messages: %.1f ms; wire time of its exchanges %.1f ms; "
         "ratio %.2f (goal at most 1.10); median of %d runs\n",
         recall, wire, recall / wire, runs);
-    std::printf("recall with nothing to change: %.2f ms (cache reads only, goal under 5 ms)\n",
-                median(unchangedMs));
+    std::printf(
+        "recall with nothing to change: %.1f ms; wire time of its four fresh reads %.1f ms "
+        "(goal at most 1.10 of it)\n",
+        median(unchangedMs), median(unchangedWireMs));
     std::printf("ratio %.2f\n", recall / wire);
     return 0;
 }

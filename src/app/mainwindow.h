@@ -100,7 +100,7 @@ public:
 
     // Starts or stops the remote control as the settings say ("remote/enabled" and the rest),
     // and says so in the warning line.
-    void remoteApply() { remoteShow(remoteControl->apply()); }
+    void remoteApply() { warningShow(remoteControl->apply()); }
     // Where the remote control listens, and its token when one is needed; empty while it is off.
     QString remoteStatusText() const { return remoteControl->statusText(); }
 
@@ -147,7 +147,7 @@ public slots:
     void slot_joystickZ(double z, bool on, bool changed);
     // Ends the program as closing the window does: geometry stored, then ports closed.
     void slot_quit() { close(); }
-    void slot_remoteToggle() { remoteShow(remoteControl->toggle()); }
+    void slot_remoteToggle() { warningShow(remoteControl->toggle()); }
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;
@@ -174,12 +174,15 @@ private:
     void statusLabelsBuild();
     void prefsRestore();
     void presetGroupBuild();
-    void remoteShow(const QString& status);
-    // Questions before an action that changes a live camera; true only when the user goes ahead
-    // and the camera asked about is still the selected one.
-    bool cameraActionConfirmed(CameraQuestion question);
+    // Shows a text for a few seconds on the line at the top of the window; nothing for an empty
+    // one.
+    void warningShow(const QString& status);
+    // Questions before an action that changes a live camera: the camera asked about when the user
+    // goes ahead and it is still the selected, open one; null when not, also when a rescan
+    // replaced or deleted it while the question was open. The action goes to this camera alone.
+    DeviceInterface* cameraActionConfirmed(CameraQuestion question);
     // Puts the power button back on when the user keeps the camera on.
-    bool standbyConfirmed();
+    DeviceInterface* standbyConfirmed();
     void controlStart();
     void controlStop();
     PaneBase* zoomTargetPane() const;

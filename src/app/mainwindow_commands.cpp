@@ -265,17 +265,18 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             QTimer::singleShot(3000, this, &MainWindow::slot_uiSyncTimer);
             break;
         case MenuSetDefault:
-            if (cameraActionConfirmed(CameraQuestion::SetDefault)) {
-                device->queueSet(visca_mem_set, defaultMemory, -1);
+            if (DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::SetDefault)) {
+                confirmed->queueSet(visca_mem_set, defaultMemory, -1);
             }
             break;
         case MenuRecallDefault:
             cameraPresetRecall(defaultMemory);
             break;
         case MenuFactoryDefault:
-            if (cameraActionConfirmed(CameraQuestion::FactoryDefault)) {
-                factoryDefaultPending = device;
-                viscaSet(device, visca_mem_reset, defaultMemory, -1);
+            if (DeviceInterface* confirmed =
+                    cameraActionConfirmed(CameraQuestion::FactoryDefault)) {
+                factoryDefaultPending = confirmed;
+                viscaSet(confirmed, visca_mem_reset, defaultMemory, -1);
                 cameraPresetRecall(defaultMemory);
             }
             break;

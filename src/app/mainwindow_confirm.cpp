@@ -4,19 +4,22 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 
-bool MainWindow::cameraActionConfirmed(CameraQuestion question) {
-    DeviceInterface* asked = deviceSet->currentDevice();
+DeviceInterface* MainWindow::cameraActionConfirmed(CameraQuestion question) {
+    // A rescan while the box is open may delete the camera and make another one at the same
+    // address: only a guarded pointer tells them apart.
+    const QPointer<DeviceInterface> asked = deviceSet->currentDevice();
     const bool goAhead = cameraQuestionAsk(this, question,
                                            QStringLiteral("\"%1\" (slot %2)")
                                                .arg(asked->deviceName(true))
                                                .arg(deviceSet->selectedSlot() + 1));
-    // A rescan while the box was open may have put another camera, or none, in its place.
-    const DeviceInterface* now = deviceSet->currentDevice();
-    return goAhead && now == asked && now->isOpen();
+    if (!goAhead || !asked || asked != deviceSet->currentDevice() || !asked->isOpen()) {
+        return nullptr;
+    }
+    return asked;
 }
 
-bool MainWindow::standbyConfirmed() {
-    const bool confirmed = cameraActionConfirmed(CameraQuestion::Standby);
+DeviceInterface* MainWindow::standbyConfirmed() {
+    DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::Standby);
     if (!confirmed) {
         const QSignalBlocker blocker(powerButton);
         powerButton->setChecked(true);

@@ -61,7 +61,7 @@ void MainWindow::statusLineUpdate() {
     }
 }
 
-void MainWindow::remoteShow(const QString& status) {
+void MainWindow::warningShow(const QString& status) {
     if (status.isEmpty()) {
         return;
     }
@@ -109,10 +109,11 @@ void MainWindow::slot_answeringChanged() {
 }
 
 void MainWindow::slot_power(bool on) {
-    if (!on && !standbyConfirmed()) {
+    DeviceInterface* device = on ? deviceSet->currentDevice() : standbyConfirmed();
+    if (!device) {
         return;
     }
-    viscaSet(deviceSet->currentDevice(), visca_power, viscaOnOff(on), -1);
+    viscaSet(device, visca_power, viscaOnOff(on), -1);
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
     }

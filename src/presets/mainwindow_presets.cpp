@@ -25,4 +25,5 @@ void MainWindow::presetGroupBuild() {
         }
     });
     connect(presetGroup, &PresetGroup::sig_eptzRecalled, paneEptz, &PaneEptz::eptzPositionShow);
+    connect(presetGroup, &PresetGroup::sig_presetNotStored, this, &MainWindow::warningShow);
 }

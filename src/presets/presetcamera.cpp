@@ -1,20 +1,19 @@
 #include "presets/presetcamera.h"
 
-#include <QList>
 #include <QPair>
 #include <QSettings>
+#include <QVector>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/exposuremode.h"
+#include "devices/messagevalues.h"
 #include "devices/zoomdrive.h"
 #include "presets/presetlog.h"
 #include "presets/presetstore.h"
 #include "visca/viscaresult.h"
 
 namespace {
-
-const QString untitled = QStringLiteral("untitled");
 
 QString globalKey(int index, const QString& field) {
     return presetKey(Global, index, field);
@@ -37,12 +36,12 @@ int messageSend(DeviceInterface* device, PresetSend send, int id, int val1, int 
 bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
     const QString modeKey = globalKey(index, QStringLiteral("visca_auto_exp_mode_val1"));
     const QVariant storedMode = QSettings().value(modeKey);
+    const int stored = storedMode.toInt();
     // As in the replay, a mode the snapshot never read is left as the camera has it.
-    if (!storedMode.isValid()) {
+    if (!storedMode.isValid() || !viscaValueAccepted(visca_auto_exp_mode, 1, stored)) {
         qCDebug(lcPresets) << "Preset holds no exposure mode:" << modeKey;
         return false;
     }
-    const int stored = storedMode.toInt();
     *mode = stored;
     int current = -1;
     device->valueGet(visca_auto_exp_mode, current, true);
@@ -61,16 +60,92 @@ bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
     return false;
 }
 
+// The values the camera moves by itself in the modes it is in before a recall: the cache holds
+// where they were when last read, the camera (and a client that reads it) where they are now.
+QVector<int> selfMovedValues(DeviceInterface* device) {
+    QVector<int> ids;
+    int focusMode = -1;
+    device->valueGet(visca_focus_auto, focusMode, true);
+    if (focusMode != viscaOff) {
+        ids << visca_focus_value;
+    }
+    int exposureMode = -1;
+    device->valueGet(visca_auto_exp_mode, exposureMode, true);
+    if (exposureMode != aeModeManual) {
+        ids << visca_iris_value << visca_shutter_value << visca_gain;
+    }
+    return ids;
+}
+
+// The order of a replay: identifier order, but the focus mode before the focus position, which
+// automatic focus would otherwise take back at once.
+const QVector<int>& replayOrder() {
+    static const QVector<int> order = [] {
+        QVector<int> ids = globalPresetMessages();
+        ids.removeOne(visca_focus_auto);
+        ids.insert(ids.indexOf(visca_focus_value), visca_focus_auto);
+        return ids;
+    }();
+    return order;
+}
+
+bool globalReplay(DeviceInterface* device, int index, const QVector<int>& selfMoved) {
+    QSettings settings;
+    // Like every other value, a zoom speed the preset lacks is left as it is.
+    const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
+    if (settings.contains(speedKey)) {
+        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), zoomdrive::speedMax);
+    }
+    for (int id : replayOrder()) {
+        const bool twoValues = viscaValueCount(id) == 2;
+        const QString key1 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val1"));
+        const QString key2 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val2"));
+        // A value the snapshot never read is left as the camera has it, rather than zeroed.
+        if (!settings.contains(key1) || (twoValues && !settings.contains(key2))) {
+            continue;
+        }
+        // Snapshots stored before the cache held the focus state may hold the toggle code.
+        const int stored1 = viscaSetState(id, settings.value(key1, 0).toInt());
+        const int stored2 = settings.value(key2, 0).toInt();
+        // Stores that imported the fillers of older preset files hold codes no camera takes.
+        if (!viscaValueAccepted(id, 1, stored1) || !viscaValueAccepted(id, 2, stored2)) {
+            qCDebug(lcPresets).noquote() << "Preset value left out:" << key1 << stored1;
+            continue;
+        }
+        int current1 = 0;
+        int current2 = 0;
+        viscaGet(device, id, current1, current2, !selfMoved.contains(id));
+        // One-value messages keep whatever second value the last read or set left in the cache.
+        if (stored1 != current1 || (twoValues && stored2 != current2)) {
+            // Error replies go on; a camera that does not answer would hold every later value.
+            if (viscaSet(device, id, stored1, stored2) != kViscaOk && !device->isAnswering()) {
+                qCWarning(lcPresets).noquote() << "Global recall stopped at" << viscaPresetName(id)
+                                               << ": the camera is not answering";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 PresetRecallResult globalRecall(DeviceInterface* device, int index) {
     PresetRecallResult result;
     if (!presetAvailable(Global, index)) {
         qCDebug(lcPresets) << "Preset not set: ignore";
         return result;
     }
+    // Taken before the exposure step changes the mode they depend on.
+    const QVector<int> selfMoved = selfMovedValues(device);
     result.exposureModeSet = globalExposureModeSet(device, index, &result.exposureMode);
-    presetGlobalReplay(device, index);
+    globalReplay(device, index, selfMoved);
     result.recalled = true;
     return result;
+}
+
+bool snapshotLost(int id) {
+    qCWarning(lcPresets).noquote()
+        << "Preset not stored: the camera did not answer for" << viscaPresetName(id);
+    return false;
 }
 
 PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend send) {
@@ -122,9 +197,7 @@ bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& 
     }
     const bool wasAvailable = presetAvailable(type, index);
     if (type == Global) {
-        // With no camera there is nothing to snapshot; a stored preset would replay nothing.
-        if (!device->isOpen() || !presetGlobalSnapshot(device, index)) {
-            qCDebug(lcPresets) << "Preset not stored: no value of the camera could be read";
+        if (!presetGlobalSnapshot(device, index)) {
             return false;
         }
     } else {
@@ -141,68 +214,61 @@ bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& 
     return true;
 }
 
-bool presetGlobalSnapshot(DeviceInterface* device, int index) {
-    QList<QPair<QString, int>> values;
-    for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
-        int value = 0;
-        if (device->valueGet(id, value, true) == kViscaOk) {
-            values.append({globalKey(index, viscaPresetName(id) + QStringLiteral("_val1")), value});
-        }
+QString presetNotStoredText(DeviceInterface* device, int type, int index) {
+    const QString preset =
+        QStringLiteral("%1 preset %2 not stored: ").arg(presetTypeName(type)).arg(index + 1);
+    if (!device->isOpen()) {
+        return preset + QStringLiteral("no camera");
     }
-    for (int id : globalPresetMessages()) {
+    return preset + (device->isAnswering() ? QStringLiteral("its values could not be read")
+                                           : QStringLiteral("the camera did not answer"));
+}
+
+bool presetGlobalSnapshot(DeviceInterface* device, int index) {
+    // With no camera there is nothing to snapshot; a stored preset would replay nothing.
+    if (!device->isOpen() || !device->isAnswering()) {
+        qCDebug(lcPresets) << "Preset not stored: no camera answers";
+        return false;
+    }
+    // Everything is read before anything is written: a camera lost half-way must not leave the
+    // preset a mix of two snapshots.
+    QVector<QPair<QString, int>> values;
+    auto read = [&](int id, bool both) {
         int val1 = 0;
         int val2 = 0;
         if (viscaGet(device, id, val1, val2, true) == kViscaOk) {
-            const QString name = viscaPresetName(id);
-            values.append({globalKey(index, name + QStringLiteral("_val1")), val1});
-            values.append({globalKey(index, name + QStringLiteral("_val2")), val2});
+            values.append({viscaPresetName(id) + QStringLiteral("_val1"), val1});
+            if (both) {
+                values.append({viscaPresetName(id) + QStringLiteral("_val2"), val2});
+            }
+            return true;
+        }
+        // A value the camera refuses is left out of the preset; any other failure loses it.
+        int errorCode = 0;
+        return device->isAnswering() && device->lastFailure(errorCode) == ViscaFailureErrorReply;
+    };
+    for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
+        if (!read(id, false)) {
+            return snapshotLost(id);
+        }
+    }
+    for (int id : globalPresetMessages()) {
+        if (!read(id, true)) {
+            return snapshotLost(id);
         }
     }
     if (values.isEmpty()) {
+        qCDebug(lcPresets) << "Preset not stored: the camera refused every value";
         return false;
     }
-    QSettings settings;
-    presetAvailableSet(Global, index, true);
-    for (const auto& value : qAsConst(values)) {
-        settings.setValue(value.first, value.second);
-    }
-    settings.setValue(globalKey(index, QStringLiteral("zoom_speed_val1")), device->zoomSpeed);
-    settings.sync();
+    values.append({QStringLiteral("zoom_speed_val1"), device->zoomSpeed});
+    presetValuesReplace(Global, index, values);
+    QSettings().sync();
     return true;
 }
 
 bool presetGlobalReplay(DeviceInterface* device, int index) {
-    QSettings settings;
-    // Like every other value, a zoom speed the preset lacks is left as it is.
-    const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
-    if (settings.contains(speedKey)) {
-        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), zoomdrive::speedMax);
-    }
-    for (int id : globalPresetMessages()) {
-        const bool twoValues = viscaValueCount(id) == 2;
-        const QString key1 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val1"));
-        const QString key2 = globalKey(index, viscaPresetName(id) + QStringLiteral("_val2"));
-        // A value the snapshot never read is left as the camera has it, rather than zeroed.
-        if (!settings.contains(key1) || (twoValues && !settings.contains(key2))) {
-            continue;
-        }
-        // Snapshots stored before the cache held the focus state may hold the toggle code.
-        const int stored1 = viscaSetState(id, settings.value(key1, 0).toInt());
-        const int stored2 = settings.value(key2, 0).toInt();
-        int current1 = 0;
-        int current2 = 0;
-        viscaGet(device, id, current1, current2, true);
-        // One-value messages keep whatever second value the last read or set left in the cache.
-        if (stored1 != current1 || (twoValues && stored2 != current2)) {
-            // Error replies go on; a camera that does not answer would hold every later value.
-            if (viscaSet(device, id, stored1, stored2) != kViscaOk && !device->isAnswering()) {
-                qCWarning(lcPresets).noquote() << "Global recall stopped at" << viscaPresetName(id)
-                                               << ": the camera is not answering";
-                return false;
-            }
-        }
-    }
-    return true;
+    return globalReplay(device, index, selfMovedValues(device));
 }
 
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt) {
@@ -215,18 +281,18 @@ bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt) {
 }
 
 void presetEptzPositionStore(int index, int pan, int tilt) {
-    QSettings settings;
-    presetAvailableSet(Eptz, index, true);
-    settings.setValue(eptzKey(index, "pan"), pan);
-    settings.setValue(eptzKey(index, "tilt"), tilt);
+    presetValuesReplace(Eptz, index,
+                        {{QStringLiteral("visca_ept_position_pan"), pan},
+                         {QStringLiteral("visca_ept_position_tilt"), tilt}});
     qCDebug(lcPresets) << eptzKey(index, "pan") << pan;
     qCDebug(lcPresets) << eptzKey(index, "tilt") << tilt;
 }
 
 void presetNameStore(int type, int index, const QString& name) {
     QSettings settings;
-    settings.setValue(presetKey(type, index, QStringLiteral("preset_name")),
-                      name.isEmpty() ? untitled : name.left(presetNameLengthMax));
+    settings.setValue(
+        presetKey(type, index, QStringLiteral("preset_name")),
+        name.isEmpty() ? QString::fromLatin1(presetUntitled) : name.left(presetNameLengthMax));
     presetAvailableSet(type, index, true);
     settings.sync();
 }

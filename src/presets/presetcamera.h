@@ -34,12 +34,17 @@ PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, 
 // "untitled"; camera memories have no name. False, with the stored preset unchanged, when the
 // camera gave nothing to store or did not take the memory.
 bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name);
+// Why a store of preset index of a bank on the camera did not happen, for the operator:
+// "Global preset 3 not stored: the camera did not answer".
+QString presetNotStoredText(DeviceInterface* device, int type, int index);
 
-// Reads the camera into Global preset index and marks it stored; false, storing nothing, when no
-// value could be read.
+// Reads every value of a Global preset from the camera, then makes them Global preset index,
+// marked stored; a value the camera refuses is left out. False, storing nothing, when the camera
+// was lost before the end or refused every value.
 bool presetGlobalSnapshot(DeviceInterface* device, int index);
-// Sets every value of Global preset index that differs from the camera's, in the preset's order;
-// false when it stopped at a camera that no longer answers.
+// Sets every value of Global preset index that differs from the camera's, in the preset's order
+// (the focus mode before the focus position); the values the camera moves by itself in its
+// present modes are read afresh first. False when it stopped at a camera that no longer answers.
 bool presetGlobalReplay(DeviceInterface* device, int index);
 
 // The camera's ePTZ position, for a store; false when it cannot be read.

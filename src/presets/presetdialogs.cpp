@@ -33,11 +33,12 @@ QString proposedPath() {
 
 }  // namespace
 
-bool presetNameAsk(QWidget* parent, int type, int index, bool isNew) {
+QString presetNameAsk(QWidget* parent, int type, int index, bool isNew) {
+    const QString untitled = QString::fromLatin1(presetUntitled);
     QString name =
         QSettings().value(presetKey(type, index, QStringLiteral("preset_name"))).toString();
     if (name.isEmpty() || isNew) {
-        name = QStringLiteral("untitled");
+        name = untitled;
     }
     const QString typeName = presetTypeName(type);
     bool accepted = false;
@@ -46,10 +47,9 @@ bool presetNameAsk(QWidget* parent, int type, int index, bool isNew) {
         QStringLiteral("Set preset name for %1-%2").arg(typeName).arg(index + 1) + QString(27, ' '),
         QLineEdit::Normal, name, &accepted);
     if (!accepted) {
-        return false;
+        return QString();
     }
-    presetNameStore(type, index, name);
-    return true;
+    return name.isEmpty() ? untitled : name;
 }
 
 void presetRenameRefused(QWidget* parent) {

@@ -8,8 +8,9 @@ class QWidget;
 // preset operations open them with the window as their parent.
 
 // Asks for the name of preset index of a bank, proposing the stored one ("untitled" for a new
-// preset), and stores it; false, storing nothing, when the user cancels.
-bool presetNameAsk(QWidget* parent, int type, int index, bool isNew);
+// preset). The name entered ("untitled" for none), or a null string when the user cancels; the
+// dialog itself stores nothing.
+QString presetNameAsk(QWidget* parent, int type, int index, bool isNew);
 // Says that an empty preset has no name to change.
 void presetRenameRefused(QWidget* parent);
 

@@ -123,7 +123,7 @@ void PresetGroup::presetSet(int index) {
             stored = globalPresetSet(index);
             break;
         default:
-            stored = presetStoreOn(deviceSet->currentDevice(), Camera, index, QString());
+            stored = presetStored(deviceSet->currentDevice(), Camera, index, QString());
             break;
     }
     presetButtonCheckQuiet(index);
@@ -134,11 +134,10 @@ void PresetGroup::presetSet(int index) {
 }
 
 bool PresetGroup::presetStoreInBank(int type, int index, const QString& name) {
-    if (!presetStoreOn(deviceSet->currentDevice(), type, index, name)) {
+    if (!presetStored(deviceSet->currentDevice(), type, index, name)) {
         return false;
     }
     if (type == presetType) {
-        presetTooltipUpdate(type, index);
         presetButtonCheckQuiet(index);
     }
     emit sig_presetStored(type, index);
@@ -159,9 +158,11 @@ bool PresetGroup::presetRename(int index, bool isNew) {
         presetRenameRefused(window);
         return false;
     }
-    if (!presetNameAsk(window, presetType, index, isNew)) {
+    const QString name = presetNameAsk(window, presetType, index, isNew);
+    if (name.isNull()) {
         return false;
     }
+    presetNameStore(presetType, index, name);
     presetTooltipUpdate(presetType, index);
     return true;
 }
@@ -249,42 +250,40 @@ bool PresetGroup::cameraPresetRecall(int index) {
 }
 
 bool PresetGroup::globalPresetSet(int index) {
-    // The naming dialog may outlast the camera's selection; the store is of the camera asked.
+    return bankPresetSet(Global, index);
+}
+
+bool PresetGroup::bankPresetSet(int type, int index) {
     const QPointer<DeviceInterface> device = deviceSet->currentDevice();
-    // With no camera there is nothing to snapshot; a stored preset would replay nothing useful.
+    // With no camera there is nothing to store; a stored preset would replay nothing useful.
     if (!device->isOpen()) {
         qCDebug(lcPresets) << "Preset not stored: no camera open";
         return false;
     }
-    const bool wasAvailable = presetAvailable(Global, index);
-    if (!presetNamedFor(device, Global, index, wasAvailable)) {
+    QString name;
+    if (!presetAvailable(type, index)) {
+        name = presetNameAsk(window, type, index, true);
+        if (name.isNull()) {
+            return false;
+        }
+        if (!device || device != deviceSet->currentDevice() || !device->isOpen()) {
+            qCDebug(lcPresets)
+                << "Preset not stored: the camera changed while the preset was named";
+            return false;
+        }
+    }
+    return presetStored(device, type, index, name);
+}
+
+bool PresetGroup::presetStored(DeviceInterface* device, int type, int index, const QString& name) {
+    if (!presetStoreOn(device, type, index, name)) {
+        emit sig_presetNotStored(presetNotStoredText(device, type, index));
         return false;
     }
-    // An overwritten preset keeps its older snapshot rather than one of nothing.
-    if (!globalPresetStore(index)) {
-        qCDebug(lcPresets) << "Preset not stored: no value of the camera could be read";
-        presetAvailabilityRestore(Global, index, wasAvailable);
-        return false;
+    if (type == presetType) {
+        presetTooltipUpdate(type, index);
     }
     return true;
-}
-
-bool PresetGroup::presetNamedFor(const QPointer<DeviceInterface>& device, int type, int index,
-                                 bool wasAvailable) {
-    if (!wasAvailable && !presetRename(index, true)) {
-        return false;
-    }
-    if (device && device == deviceSet->currentDevice() && device->isOpen()) {
-        return true;
-    }
-    qCDebug(lcPresets) << "Preset not stored: the camera changed while the preset was named";
-    presetAvailabilityRestore(type, index, wasAvailable);
-    return false;
-}
-
-void PresetGroup::presetAvailabilityRestore(int type, int index, bool available) {
-    presetAvailableSet(type, index, available);
-    presetTooltipUpdate(type, index);
 }
 
 bool PresetGroup::globalPresetStore(int index) {
@@ -292,18 +291,7 @@ bool PresetGroup::globalPresetStore(int index) {
 }
 
 bool PresetGroup::eptzPresetStore(int index) {
-    const QPointer<DeviceInterface> device = deviceSet->currentDevice();
-    int pan = 0;
-    int tilt = 0;
-    if (!presetEptzPositionRead(device, pan, tilt)) {
-        return false;
-    }
-    const bool wasAvailable = presetAvailable(Eptz, index);
-    if (!presetNamedFor(device, Eptz, index, wasAvailable)) {
-        return false;
-    }
-    presetEptzPositionStore(index, pan, tilt);
-    return true;
+    return bankPresetSet(Eptz, index);
 }
 
 bool PresetGroup::bankPresetRecall(int type, int index) {

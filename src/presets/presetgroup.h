@@ -68,6 +68,8 @@ signals:
     void sig_globalRecalled(bool exposureModeSet, int exposureMode);
     // An ePTZ recall sent this position.
     void sig_eptzRecalled(int pan, int tilt);
+    // A store went ahead and the camera gave nothing to store; the text says so to the operator.
+    void sig_presetNotStored(const QString& why);
 
 private:
     // The index of a preset button, or -1 for any other object.
@@ -75,13 +77,13 @@ private:
     void presetClear(int index);
     // A Global or ePTZ recall; what it changed goes to the window's panes as signals.
     bool bankPresetRecall(int type, int index);
-    // A new preset is named first, and the dialog may outlast the camera's selection: true when
-    // the store may go on with the camera it began with; false, the availability put back as it
-    // was, when the user cancels or that camera is gone.
-    bool presetNamedFor(const QPointer<DeviceInterface>& device, int type, int index,
-                        bool wasAvailable);
-    // A store that did not happen puts the availability back as it was before its dialog.
-    void presetAvailabilityRestore(int type, int index, bool available);
+    // Set in the ePTZ or Global bank: a new preset is named first. The dialog writes nothing and
+    // may outlast the camera's selection: the store is of the camera asked or none, and one that
+    // does not happen leaves the preset as it is, also when another client stored it meanwhile.
+    bool bankPresetSet(int type, int index);
+    // Stores the camera into the preset and shows its button; when the camera gave nothing to
+    // store, the window is told why.
+    bool presetStored(DeviceInterface* device, int type, int index, const QString& name);
 
     QWidget* window;
     DeviceSet* deviceSet;

@@ -12,37 +12,51 @@
 #include <cmath>
 
 #include "devices/cameramessages.h"
+#include "devices/messagevalues.h"
+#include "devices/zoomdrive.h"
 
 namespace {
 
 const QString availableField = QStringLiteral("preset_available");
 const QString nameField = QStringLiteral("preset_name");
 
-// A stored number of a preset and what an export writes when the store has none.
+// A stored number of a preset: its field and the message value it is (which 1 or 2 of message id),
+// which decides the numbers it can be. The zoom speed is no message (id -1).
 struct ValueField {
     QString field;
-    int fallback;
+    int id;
+    int which;
 };
 
 QVector<ValueField> globalFields() {
     QVector<ValueField> fields;
     for (int id : globalPresetMessages()) {
         const QString name = viscaPresetName(id);
-        fields.append({name + QStringLiteral("_val1"), 0});
-        fields.append({name + QStringLiteral("_val2"), -1});
+        fields.append({name + QStringLiteral("_val1"), id, 1});
+        fields.append({name + QStringLiteral("_val2"), id, 2});
     }
-    for (const char* field : {"visca_video_format_val1", "visca_color_space_val1",
-                              "visca_delay_mode_val1", "zoom_speed_val1"}) {
-        fields.append({QString::fromLatin1(field), 0});
+    for (int id : {visca_video_format, visca_color_space, visca_delay_mode}) {
+        fields.append({viscaPresetName(id) + QStringLiteral("_val1"), id, 1});
     }
+    fields.append({QStringLiteral("zoom_speed_val1"), -1, 1});
     return fields;
 }
 
 const QVector<ValueField>& valueFields(int type) {
     static const QVector<ValueField> global = globalFields();
-    static const QVector<ValueField> eptz = {{QStringLiteral("visca_ept_position_pan"), 0},
-                                             {QStringLiteral("visca_ept_position_tilt"), 0}};
+    static const QVector<ValueField> eptz = {
+        {QStringLiteral("visca_ept_position_pan"), visca_ept_position, 1},
+        {QStringLiteral("visca_ept_position_tilt"), visca_ept_position, 2}};
     return type == Global ? global : eptz;
+}
+
+// Files of earlier versions wrote 0 or -1 for every value a preset lacked; where the message
+// cannot take that number, it stood for nothing.
+bool valueTaken(const ValueField& value, int number) {
+    if (value.id < 0) {
+        return number >= 0 && number <= zoomdrive::speedMax;
+    }
+    return viscaValueAccepted(value.id, value.which, number);
 }
 
 constexpr int fileTypes[] = {Global, Eptz};
@@ -115,8 +129,12 @@ QString presetTooltipText(int type, int index) {
             "(empty)\nNo value has been saved in this preset.\nRight click to Set preset and see "
             "other options.");
     }
+    return QStringLiteral("\"%1\"").arg(presetNameShown(type, index));
+}
+
+QString presetNameShown(int type, int index) {
     const QString name = QSettings().value(presetKey(type, index, nameField)).toString();
-    return QStringLiteral("\"%1\"").arg(name.isEmpty() ? QStringLiteral("untitled") : name);
+    return name.isEmpty() ? QString::fromLatin1(presetUntitled) : name;
 }
 
 QString presetStoredText() {
@@ -153,12 +171,18 @@ void presetsToJson(QJsonObject& object) {
             if (available == 0) {
                 continue;
             }
-            // A missing name goes out as the text "0", as files of earlier versions have it.
-            object.insert(presetKey(type, n, nameField),
-                          settings.value(presetKey(type, n, nameField), 0).toString());
+            // Only what the preset holds: a filler would be imported as a value and sent.
+            const QString nameKey = presetKey(type, n, nameField);
+            if (settings.contains(nameKey)) {
+                object.insert(nameKey, settings.value(nameKey).toString());
+            }
             for (const ValueField& value : valueFields(type)) {
                 const QString key = presetKey(type, n, value.field);
-                object.insert(key, settings.value(key, value.fallback).toInt());
+                bool number = false;
+                const int stored = settings.value(key).toInt(&number);
+                if (number) {
+                    object.insert(key, stored);
+                }
             }
         }
     }
@@ -171,27 +195,43 @@ void presetsFromJson(const QJsonObject& object) {
             const QString availableKey = presetKey(type, n, availableField);
             int available = 0;
             wholeNumber(object.value(availableKey), &available);
-            settings.setValue(availableKey, available != 0 ? 1 : 0);
             if (available == 0) {
+                // An empty preset keeps its name and values, as a clear does.
+                settings.setValue(availableKey, 0);
                 continue;
             }
+            // The preset becomes the file's: what the file does not hold, the preset no longer
+            // holds either, rather than a value left from another preset under this number.
+            QVector<QPair<QString, int>> values;
+            for (const ValueField& value : valueFields(type)) {
+                int number = 0;
+                if (wholeNumber(object.value(presetKey(type, n, value.field)), &number) &&
+                    valueTaken(value, number)) {
+                    values.append({value.field, number});
+                }
+            }
+            presetValuesReplace(type, n, values);
             const QString nameKey = presetKey(type, n, nameField);
             if (object.contains(nameKey)) {
                 settings.setValue(nameKey,
                                   object.value(nameKey).toString().left(presetNameLengthMax));
-            }
-            // A member the file lacks keeps what the store holds.
-            for (const ValueField& value : valueFields(type)) {
-                const QString key = presetKey(type, n, value.field);
-                if (object.contains(key)) {
-                    int number = 0;
-                    wholeNumber(object.value(key), &number);
-                    settings.setValue(key, number);
-                }
+            } else {
+                settings.remove(nameKey);
             }
         }
     }
     settings.sync();
+}
+
+void presetValuesReplace(int type, int index, const QVector<QPair<QString, int>>& values) {
+    QSettings settings;
+    for (const ValueField& value : valueFields(type)) {
+        settings.remove(presetKey(type, index, value.field));
+    }
+    for (const auto& [field, number] : values) {
+        settings.setValue(presetKey(type, index, field), number);
+    }
+    settings.setValue(presetKey(type, index, availableField), 1);
 }
 
 bool presetExportFolderExists(const QString& path) {

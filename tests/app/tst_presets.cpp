@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
@@ -24,6 +27,7 @@
 #include "style/kezdoublespinbox.h"
 #include "vellcam-sim/simstate.h"
 #include "windowrig.h"
+#include "wirehex.h"
 
 using namespace vellsim;
 
@@ -87,6 +91,71 @@ int storedValue(const QString& key, int fallback = -99) {
     return QSettings().value(key, fallback).toInt();
 }
 
+// Runs the command-line client on the test's settings: its exit status (-1 when it did not end)
+// and what it wrote on standard error.
+int cliRun(const QStringList& arguments, QString* errors = nullptr) {
+    QProcess process;
+    process.start(QStringLiteral(VELLCAM_CLI), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (errors) {
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Every record of a preset as text, read afresh (the client writes the same file).
+QMap<QString, QString> presetRecords(int type, int index) {
+    QSettings settings;
+    settings.sync();
+    QMap<QString, QString> records;
+    const QString prefix = presetKey(type, index, QString());
+    for (const QString& key : settings.allKeys()) {
+        if (key.startsWith(prefix)) {
+            records.insert(key, settings.value(key).toString());
+        }
+    }
+    return records;
+}
+
+void cameraSet(SimCamera& camera, const QVariantMap& values) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        camera.setValue(it.key().toStdString(), it.value().toInt());
+    }
+}
+
+// Silences the camera once it has received the packet (hex), as a camera lost in the middle of a
+// store. The window or the client is inside its exchanges meanwhile, so a thread of its own
+// watches the camera's packet record; the camera's reply delay gives it time to act before the
+// next packet comes.
+class SilenceAfter {
+public:
+    SilenceAfter(SimCamera& camera, const QString& packet) : camera(camera) {
+        camera.setReplyDelayMs(300);
+        watcher = std::thread([this, packet] {
+            while (!done && !receivedHex(this->camera).contains(packet)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            this->camera.setSilent(true);
+        });
+    }
+    // The camera answers again, at once.
+    ~SilenceAfter() {
+        done = true;
+        watcher.join();
+        camera.setSilent(false);
+        camera.setReplyDelayMs(0);
+    }
+
+private:
+    SimCamera& camera;
+    std::atomic<bool> done{false};
+    std::thread watcher;
+};
+
 }  // namespace
 
 class TestPresets : public WindowTest {
@@ -134,6 +203,10 @@ private slots:
     void windowAndCliShareTheFiles();
     void cliSendsAndStoresWhatTheWindowDoes_data();
     void cliSendsAndStoresWhatTheWindowDoes();
+    void globalPresetKeepsItsBytes_data();
+    void globalPresetKeepsItsBytes();
+    void namingLeavesAStoreMadeMeanwhile_data();
+    void namingLeavesAStoreMadeMeanwhile();
 
 private:
     MainWindow* window() const { return rig->window.get(); }
@@ -814,7 +887,8 @@ void TestPresets::fileDialogsRememberTheFolder() {
     QTRY_COMPARE(messageBoxText,
                  QStringLiteral("Imported 1 preset (1 ePTZ, 0 Global) from %1.").arg(path));
     QCOMPARE(storedValue("Eptz1_visca_ept_position_pan"), 40);
-    QCOMPARE(presetButton(1)->toolTip(), QStringLiteral("\"0\""));
+    // A preset stored without a name travels without one.
+    QCOMPARE(presetButton(1)->toolTip(), QStringLiteral("\"untitled\""));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -909,18 +983,13 @@ void TestPresets::windowAndCliShareTheFiles() {
     settings.clear();
     settings.sync();
 
-    auto cli = [](const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(VELLCAM_CLI), arguments);
-        return process.waitForFinished(30000) && process.exitCode() == 0;
-    };
-    QVERIFY(cli({"presets", "import", fromWindow}));
+    QCOMPARE(cliRun({"presets", "import", fromWindow}), 0);
     settings.sync();
     QCOMPARE(settings.value("Global3_preset_name").toString(), QStringLiteral("Choir"));
     QCOMPARE(settings.value("Global3_visca_zoom_value_val1").toInt(), 4096);
 
     const QString fromCli = dir.filePath("cli.vell");
-    QVERIFY(cli({"presets", "export", fromCli}));
+    QCOMPARE(cliRun({"presets", "export", fromCli}), 0);
     QFile a(fromWindow);
     QFile b(fromCli);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -958,10 +1027,7 @@ void TestPresets::cliSendsAndStoresWhatTheWindowDoes() {
         }
     };
     auto cli = [this](const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral(VELLCAM_CLI),
-                      QStringList{"--port", rig->linkPath(0)} + arguments);
-        return process.waitForFinished(30000) && process.exitCode() == 0;
+        return cliRun(QStringList{"--port", rig->linkPath(0)} + arguments) == 0;
     };
     QVERIFY(rig->cameraStart(stored));
     QVERIFY(window()->presetStoreInBank(bank, 2, QStringLiteral("Wide")));
@@ -1011,6 +1077,174 @@ void TestPresets::cliSendsAndStoresWhatTheWindowDoes() {
             QVERIFY2(settings.value(presetKey(bank, 3, field)) == settings.value(key),
                      qPrintable(field));
         }
+    }
+}
+
+void TestPresets::globalPresetKeepsItsBytes_data() {
+    QTest::addColumn<QVariantMap>("preset");  // fields of Global preset 3 (index 2)
+    QTest::addColumn<QVariantMap>("camera");  // the camera as the window finds it
+    QTest::addColumn<QVariantMap>("moved");   // what the camera then changes by itself
+    QTest::addColumn<QString>("step");        // what the preset goes through before its recall
+    QTest::addColumn<QStringList>("sent");    // the recall on the wire, window and client alike
+    const QVariantMap small = {{"visca_video_format_val1", 19},
+                               {"zoom_speed_val1", 5},
+                               {"visca_zoom_value_val1", 0x1000},
+                               {"visca_zoom_value_val2", -1},
+                               {"visca_flipv_val1", 2}};
+    const QStringList smallSent = {"04 47 01 00 00 00", "04 66 02"};
+    // A preset that holds a few values, as a camera that refused the rest or a file leaves one.
+    QTest::newRow("partial preset through export and import")
+        << QVariantMap{{"visca_ept_position_val1", 100},
+                       {"visca_ept_position_val2", 200},
+                       {"visca_zoom_value_val1", 0x1000}}
+        << QVariantMap{{key::zoom, 0x2000}, {key::eptPan, 0}, {key::eptTilt, 0}} << QVariantMap()
+        << "export and import"
+        << QStringList{"7E 06 20 00 00 00 00 06 04 00 00 0C 08", "04 47 01 00 00 00"};
+    QTest::newRow("camera lost during a store from the window")
+        << small << QVariantMap{{key::zoom, 0x2000}, {key::flipV, 3}} << QVariantMap()
+        << "store from the window" << smallSent;
+    QTest::newRow("camera lost during a store from the client")
+        << small << QVariantMap{{key::zoom, 0x2000}, {key::flipV, 3}} << QVariantMap()
+        << "store from the client" << smallSent;
+    // The window's cache still holds where automatic focus or exposure had put the lens.
+    QTest::newRow("automatic focus before the recall")
+        << QVariantMap{{"visca_focus_value_val1", 0x1000}, {"visca_focus_auto_val1", 3}}
+        << QVariantMap{{key::focusAuto, 2}, {key::focus, 0x1000}, {key::focusTarget, 0x1000}}
+        << QVariantMap{{key::focus, 0x2400}, {key::focusTarget, 0x2400}} << QString()
+        << QStringList{"04 38 03", "04 48 01 00 00 00"};
+    QTest::newRow("automatic exposure before the recall")
+        << QVariantMap{{"visca_auto_exp_mode_val1", 3},
+                       {"visca_iris_value_val1", 9},
+                       {"visca_shutter_value_val1", 12},
+                       {"visca_gain_val1", 5}}
+        << QVariantMap{{key::aeMode, 0}, {key::iris, 9}, {key::shutter, 12}, {key::gain, 5}}
+        << QVariantMap{{key::iris, 4}, {key::shutter, 7}, {key::gain, 9}} << QString()
+        << QStringList{"04 39 03", "04 4B 00 00 00 09", "04 4A 00 00 00 0C", "04 4C 00 00 00 05"};
+}
+
+void TestPresets::globalPresetKeepsItsBytes() {
+    QFETCH(QVariantMap, preset);
+    QFETCH(QVariantMap, camera);
+    QFETCH(QVariantMap, moved);
+    QFETCH(QString, step);
+    QFETCH(QStringList, sent);
+    {
+        QSettings settings;
+        settings.setValue("Global2_preset_available", 1);
+        settings.setValue("Global2_preset_name", "Stage");
+        for (auto it = preset.begin(); it != preset.end(); ++it) {
+            settings.setValue(presetKey(Global, 2, it.key()), it.value());
+        }
+    }
+    const QMap<QString, QString> records = presetRecords(Global, 2);
+    std::map<std::string, int> found;
+    for (auto it = camera.begin(); it != camera.end(); ++it) {
+        found[it.key().toStdString()] = it.value().toInt();
+    }
+    QVERIFY(rig->cameraStart(found));
+    cameraSet(rig->camera(0), moved);
+    // The store's first read, of the output format; the camera is lost before the second.
+    const QString firstRead = QStringLiteral("81 09 04 24 72 FF");
+
+    if (step == "export and import") {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("show.vell");
+        messageBoxAnswer("OK");
+        window()->presetExport(path);
+        QSettings settings;
+        for (const QString& key : records.keys()) {
+            settings.remove(key);
+        }
+        messageBoxAnswer("OK");
+        window()->presetImport(path);
+    } else if (step == "store from the window") {
+        // Read from the camera, as after a reload, rather than from the cache.
+        device()->cacheInvalidate();
+        rig->wireClear();
+        {
+            SilenceAfter lost(rig->camera(0), firstRead);
+            QVERIFY(!window()->presetStoreInBank(Global, 2, QString()));
+        }
+        QVERIFY2(receivedHex(rig->camera(0)).contains(firstRead), "the store read nothing");
+        QCOMPARE(rig->label("warningLabel")->text(),
+                 QStringLiteral("Global preset 3 not stored: the camera did not answer"));
+        QTRY_VERIFY_WITH_TIMEOUT(device()->isAnswering(), 15000);
+    }
+    QCOMPARE(presetRecords(Global, 2), records);
+
+    rig->wireClear();
+    QVERIFY(window()->presetRecallInBank(Global, 2));
+    const QStringList fromWindow = rig->commands();
+    QCOMPARE(fromWindow, sent);
+
+    // The client finds the camera as the window found it, once the window lets go of the port.
+    rig->window.reset();
+    cameraSet(rig->camera(0), camera);
+    cameraSet(rig->camera(0), moved);
+    const QStringList port = {"--port", rig->linkPath(0)};
+    if (step == "store from the client") {
+        rig->wireClear();
+        QString errors;
+        {
+            SilenceAfter lost(rig->camera(0), firstRead);
+            QCOMPARE(cliRun(port + QStringList{"presets", "store", "global", "3"}, &errors), 1);
+        }
+        QVERIFY2(receivedHex(rig->camera(0)).contains(firstRead), "the store read nothing");
+        QVERIFY2(errors.contains("Global preset 3"), qPrintable(errors));
+        QCOMPARE(presetRecords(Global, 2), records);
+    }
+    rig->wireClear();
+    QCOMPARE(cliRun(port + QStringList{"presets", "recall", "global", "3"}), 0);
+    // Each run of the client opens the camera with an interface clear.
+    QCOMPARE(rig->commands(), QStringList{"00 01"} + fromWindow);
+}
+
+void TestPresets::namingLeavesAStoreMadeMeanwhile_data() {
+    QTest::addColumn<bool>("fromClient");     // the other store: the client's, or the remote's
+    QTest::addColumn<bool>("cameraChanged");  // the name given, but the store not made
+    QTest::newRow("remote interface, dialog cancelled") << false << false;
+    QTest::newRow("remote interface, camera changed while named") << false << true;
+    QTest::newRow("client, dialog cancelled") << true << false;
+    QTest::newRow("client, camera changed while named") << true << true;
+}
+
+void TestPresets::namingLeavesAStoreMadeMeanwhile() {
+    QFETCH(bool, fromClient);
+    QFETCH(bool, cameraChanged);
+    // The client stores from a camera of its own; the window holds the other two.
+    SimCamera other(simCamera(0, "CamC"));
+    QVERIFY(other.start());
+    other.setValue(key::zoom, 0x3000);
+    QVERIFY(rig->twoCamerasStart());
+    rig->camera(0).setValue(key::zoom, 0x3000);
+    window()->uiSync(false);
+    window()->presetType = Global;
+    window()->presetRefreshAll();
+    onModal<QInputDialog>([&](QInputDialog* dialog) {
+        if (fromClient) {
+            QCOMPARE(cliRun({"--port", QString::fromStdString(other.portPath()), "presets", "store",
+                             "global", "4", "--name", "Elsewhere"}),
+                     0);
+        } else {
+            // As the remote interface's request runs on the window's thread.
+            QVERIFY(window()->presetStoreInBank(Global, 3, "Elsewhere"));
+        }
+        if (!cameraChanged) {
+            dialog->reject();
+            return;
+        }
+        rig->slotButton(2)->setChecked(true);
+        dialog->setTextValue("Stage");
+        dialog->accept();
+    });
+    presetMenuRun(3, 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QSettings().sync();
+    QVERIFY(presetAvailable(Global, 3));
+    QCOMPARE(QSettings().value("Global3_preset_name").toString(), QStringLiteral("Elsewhere"));
+    QCOMPARE(storedValue("Global3_visca_zoom_value_val1"), 0x3000);
+    if (!fromClient) {
+        QCOMPARE(presetButton(3)->toolTip(), QStringLiteral("\"Elsewhere\""));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -35,6 +36,8 @@ private slots:
     void menuEntriesOnTheWire();
     void confirmationsGuardTheCamera_data();
     void confirmationsGuardTheCamera();
+    void confirmationOfAReplacedCameraDoesNothing_data();
+    void confirmationOfAReplacedCameraDoesNothing();
     void cameraEntriesDoNothingWithoutCamera();
     void deepRescanCheckToggles();
     void escapeKeepsTheWindowAndEveryCloseStoresGeometry();
@@ -262,6 +265,68 @@ void TestWindowCommands::confirmationsGuardTheCamera() {
     QVERIFY(rig->waitConnected());
     QTRY_COMPARE(rig->commands(), sent);
     QCOMPARE(power->isChecked(), entry >= 0);
+}
+
+void TestWindowCommands::confirmationOfAReplacedCameraDoesNothing_data() {
+    QTest::addColumn<int>("entry");  // a menu entry's data, or -1 for the power button
+    QTest::addColumn<QString>("confirm");
+    QTest::newRow("Set Default") << 4 << "Set Default";
+    QTest::newRow("KEZ Factory Default") << 8 << "Reset Camera";
+    QTest::newRow("standby") << -1 << "Standby";
+}
+
+void TestWindowCommands::confirmationOfAReplacedCameraDoesNothing() {
+    QFETCH(int, entry);
+    QFETCH(QString, confirm);
+    QVERIFY(rig->cameraStart());
+    // Another camera with the same camera ID, on a port of its own.
+    vellsim::Options options = simCamera(0, "CamB");
+    options.linkPath = rig->path(QStringLiteral("replacement")).toStdString();
+    vellsim::SimCamera replacement(options);
+    QVERIFY(replacement.start());
+    const QPointer<DeviceInterface> asked = rig->deviceSet()->currentDevice();
+    bool replaced = false;
+    const auto driver = messageBoxAnswer([&](QMessageBox* box) {
+        // While the question is open the camera's port goes and a rescan puts the other camera
+        // in its slot; its device may well take the address of the one deleted.
+        QSettings().setValue(QStringLiteral("prefs/extraPorts"),
+                             QStringList{QString::fromStdString(options.linkPath)});
+        rig->window->rescan();
+        replaced = waitUntil(
+            [&] {
+                return !asked && rig->connected() && rig->deviceSet()->currentDevice()->isOpen();
+            },
+            10000);
+        replacement.clearReceived();
+        rig->wireClear();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == confirm) {
+                button->click();
+            }
+        }
+    });
+    if (entry < 0) {
+        rig->child<QPushButton>("powerButton")->click();
+    } else {
+        menuRun(entry);
+    }
+    QTRY_VERIFY(replaced && !QApplication::activeModalWidget());
+    QCOMPARE(rig->slotButton(1)->text(), QStringLiteral("CamB"));
+    // A lens initialisation queued behind reaches the wire first: nothing went out before.
+    menuRun(3);
+    auto commandsTo = [&replacement] {
+        QStringList commands;
+        for (const QString& packet : receivedHex(replacement)) {
+            if (packet.startsWith(QLatin1String("81 01 "))) {
+                commands << packet;
+            }
+        }
+        return commands;
+    };
+    QTRY_COMPARE(commandsTo(), QStringList({"81 01 04 19 01 FF"}));
+    QCOMPARE(rig->commands(), QStringList());
+    QCOMPARE(replacement.value(vellsim::key::power), 2);
+    QVERIFY(rig->child<QPushButton>("powerButton")->isChecked());
 }
 
 void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {

@@ -545,7 +545,8 @@ void TestVellcamCli::presetsBackUpAndRestore() {
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QJsonObject object = QJsonDocument::fromJson(written.readAll()).object();
-    QCOMPARE(object.size(), 32 + 71 + 3);
+    // The availabilities, and what the two stored presets hold.
+    QCOMPARE(object.size(), 32 + 2 + 3);
     QCOMPARE(object.value("Global0_visca_zoom_value_val1").toInt(), 4096);
 
     programSettings().clear();
@@ -564,7 +565,7 @@ void TestVellcamCli::presetFileRefused() {
     const CliResult refused = runCli({"presets", "import", foreign.fileName()});
     QCOMPARE(refused.status, 2);
     QVERIFY2(refused.err.contains("it lists no ePTZ or Global preset"), qPrintable(refused.err));
-    QCOMPARE(runCli({"presets", "list"}).out, QStringLiteral("Global 4 \"0\"\n"));
+    QCOMPARE(runCli({"presets", "list"}).out, QStringLiteral("Global 4 \"untitled\"\n"));
 
     const CliResult unreadable = runCli({"presets", "import", dir.filePath("none.vell")});
     QCOMPARE(unreadable.status, 2);

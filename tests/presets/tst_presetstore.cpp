@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "devices/cameramessages.h"
+#include "devices/messagevalues.h"
 #include "presets/presetstore.h"
 
 namespace {
@@ -31,15 +32,31 @@ void storeSet(const QVariantMap& values) {
     }
 }
 
-// A complete Global preset 2 and ePTZ preset 4, and an emptied Global 7 whose name stays behind.
+// The number nearest to wanted that value `which` of the message takes.
+int takenNear(int id, int which, int wanted) {
+    for (int step = 0;; ++step) {
+        for (int candidate : {wanted - step, wanted + step}) {
+            if (viscaValueAccepted(id, which, candidate)) {
+                return candidate;
+            }
+        }
+    }
+}
+
+// A complete Global preset 2, ePTZ preset 4, a Global 9 that holds only a zoom position and no
+// name (as a camera that refused the rest leaves one), and an emptied Global 7 whose name stays.
 void storeFill() {
     QSettings settings;
     int value = 1;
     for (int id : globalPresetMessages()) {
-        settings.setValue(QStringLiteral("Global2_%1_val1").arg(viscaPresetName(id)), value++);
-        settings.setValue(QStringLiteral("Global2_%1_val2").arg(viscaPresetName(id)), -value);
+        settings.setValue(QStringLiteral("Global2_%1_val1").arg(viscaPresetName(id)),
+                          takenNear(id, 1, value++));
+        settings.setValue(QStringLiteral("Global2_%1_val2").arg(viscaPresetName(id)),
+                          takenNear(id, 2, -value));
     }
-    storeSet({{"Global2_preset_available", 1},
+    storeSet({{"Global9_preset_available", 1},
+              {"Global9_visca_zoom_value_val1", 4096},
+              {"Global2_preset_available", 1},
               {"Global2_preset_name", "Stage left"},
               {"Global2_visca_video_format_val1", 19},
               {"Global2_visca_color_space_val1", 1},
@@ -79,7 +96,7 @@ private slots:
 
     void recordsAndTypeNames();
     void exportOfEmptyStoreHoldsTheAvailabilities();
-    void exportFillsMissingValues();
+    void exportWritesOnlyWhatPresetsHold();
     void importRules_data();
     void importRules();
     void roundTripLeavesTheStore();
@@ -128,20 +145,18 @@ void TestPresetStore::exportOfEmptyStoreHoldsTheAvailabilities() {
     }
 }
 
-void TestPresetStore::exportFillsMissingValues() {
+void TestPresetStore::exportWritesOnlyWhatPresetsHold() {
     storeSet({{"Global5_preset_available", 1},
               {"Global5_visca_zoom_value_val1", 4000},
               {"Eptz9_preset_available", 1}});
     QJsonObject object;
     presetsToJson(object);
-    QCOMPARE(object.size(), 32 + 71 + 3);
+    // A value, a name or a position the store lacks stays out rather than going out as 0, -1 or
+    // "0", which an import would take as values and a recall would send.
+    QCOMPARE(object.size(), 32 + 1);
     QCOMPARE(object.value("Global5_visca_zoom_value_val1"), QJsonValue(4000));
-    QCOMPARE(object.value("Global5_visca_zoom_value_val2"), QJsonValue(-1));
-    QCOMPARE(object.value("Global5_visca_iris_value_val1"), QJsonValue(0));
-    QCOMPARE(object.value("Global5_zoom_speed_val1"), QJsonValue(0));
-    QCOMPARE(object.value("Global5_preset_name"), QJsonValue("0"));
-    QCOMPARE(object.value("Eptz9_preset_name"), QJsonValue("0"));
-    QCOMPARE(object.value("Eptz9_visca_ept_position_tilt"), QJsonValue(0));
+    QCOMPARE(object.value("Global5_preset_available"), QJsonValue(1));
+    QCOMPARE(object.value("Eptz9_preset_available"), QJsonValue(1));
     // Numbers are whole: no fraction in the text.
     QVERIFY(!QJsonDocument(object).toJson().contains('.'));
 }
@@ -152,20 +167,40 @@ void TestPresetStore::importRules_data() {
     QTest::newRow("true is no availability")
         << QByteArray(R"({"Global2_preset_available": true})")
         << QVariantMap{{"Global2_preset_available", "0"}, {"Global2_preset_name", "Stage left"}};
-    QTest::newRow("missing position keeps the stored one")
+    // What the store held under the number belongs to another preset.
+    QTest::newRow("a listed preset holds what the file holds, no more")
         << QByteArray(R"({"Eptz4_preset_available": 1, "Eptz4_visca_ept_position_pan": 9})")
         << QVariantMap{{"Eptz4_preset_available", "1"},
                        {"Eptz4_visca_ept_position_pan", "9"},
-                       {"Eptz4_visca_ept_position_tilt", "65000"},
-                       {"Eptz4_preset_name", "Lectern"}};
-    QTest::newRow("values that are not whole numbers write 0")
+                       {"Eptz4_visca_ept_position_tilt", QString()},
+                       {"Eptz4_preset_name", QString()}};
+    QTest::newRow("numbers that are no value are left out")
         << QByteArray(R"({"Global2_preset_available": 2, "Global2_visca_zoom_value_val1": 1.5,
-                          "Global2_visca_power_val1": "2", "Global2_zoom_speed_val1": 1e12})")
+                          "Global2_visca_power_val1": "2", "Global2_zoom_speed_val1": 1e12,
+                          "Global2_visca_gain_val1": 5})")
         << QVariantMap{{"Global2_preset_available", "1"},
+                       {"Global2_visca_zoom_value_val1", QString()},
+                       {"Global2_visca_power_val1", QString()},
+                       {"Global2_zoom_speed_val1", QString()},
+                       {"Global2_visca_gain_val1", "5"},
+                       {"Global2_visca_iris_value_val1", QString()}};
+    // Older files filled every value a preset lacked with 0 (val1) or -1 (val2): a filler the
+    // message cannot take means nothing; one it can take is read as the value it always was.
+    QTest::newRow("fillers of an older file")
+        << QByteArray(R"({"Global2_preset_available": 1, "Global2_preset_name": "0",
+                          "Global2_visca_power_val1": 0, "Global2_visca_power_val2": -1,
+                          "Global2_visca_focus_auto_val1": 0, "Global2_visca_nr_2d3d_val2": -1,
+                          "Global2_visca_zoom_value_val1": 0, "Global2_visca_gamma_offset_val1": 0,
+                          "Global2_visca_video_format_val1": 0, "Global2_zoom_speed_val1": 0})")
+        << QVariantMap{{"Global2_preset_name", "0"},
+                       {"Global2_visca_power_val1", QString()},
+                       {"Global2_visca_power_val2", "-1"},
+                       {"Global2_visca_focus_auto_val1", QString()},
+                       {"Global2_visca_nr_2d3d_val2", QString()},
                        {"Global2_visca_zoom_value_val1", "0"},
-                       {"Global2_visca_power_val1", "0"},
-                       {"Global2_zoom_speed_val1", "0"},
-                       {"Global2_visca_iris_value_val1", "4"}};
+                       {"Global2_visca_gamma_offset_val1", "0"},
+                       {"Global2_visca_video_format_val1", QString()},
+                       {"Global2_zoom_speed_val1", "0"}};
     QTest::newRow("a name that is not text is empty")
         << QByteArray(R"({"Eptz4_preset_available": 1, "Eptz4_preset_name": 5})")
         << QVariantMap{{"Eptz4_preset_name", ""}};
@@ -195,7 +230,12 @@ void TestPresetStore::importRules() {
     QVERIFY2(presetFileImport(fileWith(dir, json), &problem), qPrintable(problem));
     QSettings settings;
     for (auto it = expected.begin(); it != expected.end(); ++it) {
-        QCOMPARE(settings.value(it.key()).toString(), it.value().toString());
+        // A null text: the store holds nothing under the key.
+        if (it.value().toString().isNull()) {
+            QVERIFY2(!settings.contains(it.key()), qPrintable(it.key()));
+        } else {
+            QCOMPARE(settings.value(it.key()).toString(), it.value().toString());
+        }
     }
     QCOMPARE(settings.value("prefs/presetIndex_selected").toInt(), 3);
 }
@@ -212,7 +252,7 @@ void TestPresetStore::roundTripLeavesTheStore() {
     const QString path = dir.filePath(QStringLiteral("presets.vell"));
     QVERIFY2(presetFileExport(path, &problem), qPrintable(problem));
     const QJsonObject written = QJsonDocument::fromJson(fileContent(path)).object();
-    QCOMPARE(written.size(), 32 + 71 + 3);
+    QCOMPARE(written.size(), 32 + 71 + 3 + 1);
     QCOMPARE(written.value("Global2_preset_name"), QJsonValue("Stage left"));
     QVERIFY(!written.contains("Global7_preset_name"));
 
@@ -220,7 +260,7 @@ void TestPresetStore::roundTripLeavesTheStore() {
     storeSet({{"Global7_preset_name", "Old"}, {"prefs/presetIndex_selected", 3}});
     QVERIFY2(presetFileImport(path, &problem), qPrintable(problem));
     QMap<QString, QString> after = storeSnapshot();
-    // The availabilities of the 29 presets that never existed in the store are now written as 0.
+    // The availabilities of the 28 presets that never existed in the store are now written as 0.
     for (const QString& key : after.keys()) {
         if (!before.contains(key) && key.endsWith(QLatin1String("_preset_available")) &&
             after.value(key) == QLatin1String("0")) {

@@ -237,7 +237,7 @@ int CliRunner::presets() {
             };
             if (member("preset_available").toInt() == 0)
                 continue;
-            const QString name = member("preset_name").toString();
+            const QString name = presetNameShown(type, n);
             QJsonObject object{{"type", presetTypeName(type)}, {"index", n}, {"name", name}};
             QString line =
                 QStringLiteral("%1 %2 \"%3\"").arg(presetTypeName(type)).arg(n).arg(name);
@@ -278,8 +278,7 @@ int CliRunner::presetOn(DeviceInterface* device) {
     if (!done || (bank == Camera && refused(device)))
         return bank == Camera || recall
                    ? commandFail(device, bank == Camera ? memoryId : -1, preset)
-                   : fail(QStringLiteral("%1 not stored: no value of the camera could be read")
-                              .arg(preset));
+                   : fail(presetNotStoredText(device, bank, index));
     write(QString(), QJsonObject{{"bank", presetTypeName(bank)}, {"preset", index + 1}});
     return 0;
 }
