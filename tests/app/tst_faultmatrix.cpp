@@ -121,6 +121,8 @@ private slots:
     void lossyLine_data();
     void lossyLine();
     void rescanWithQuietCamera();
+    void lateCompletion_data();
+    void lateCompletion();
 
 private:
     // What stands before the fault: a drive running, presets to recall.
@@ -536,6 +538,66 @@ void TestFaultMatrix::rescanWithQuietCamera() {
     QTRY_VERIFY(!rig->slotButton(1)->property("quiet").toBool());
     QCOMPARE(rig->slotButton(1)->text(), QStringLiteral("CamA"));
     qInfo("rescan with a quiet camera: the other camera's controls hidden %lld ms", hiddenMs);
+}
+
+void TestFaultMatrix::lateCompletion_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("delayMs");
+    const QString recall = QStringLiteral("01 04 3F 02");
+    const QString lensInit = QStringLiteral("01 04 19 01");
+    QTest::newRow("camera recall, 0.5 s") << recall << 500;
+    QTest::newRow("camera recall, 2.5 s") << recall << 2500;
+    QTest::newRow("camera recall, 4 s") << recall << 4000;
+    QTest::newRow("lens initialisation, 0.5 s") << lensInit << 500;
+    QTest::newRow("lens initialisation, 2.5 s") << lensInit << 2500;
+    QTest::newRow("lens initialisation, 4 s") << lensInit << 4000;
+}
+
+// A lens that travels seconds after the acknowledgement: its completion arrives while the values
+// are read back, and must never pass for one of their replies.
+void TestFaultMatrix::lateCompletion() {
+    QFETCH(QString, prefix);
+    QFETCH(int, delayMs);
+    DeviceInterface* device = faultyDevice();
+    vellsim::LateCompletion late;
+    for (const QString& byte : prefix.split(QLatin1Char(' '))) {
+        late.prefix.push_back(uint8_t(byte.toUInt(nullptr, 16)));
+    }
+    late.delayMs = delayMs;
+    faulty().setLateCompletions({late});
+    faulty().setValue(vellsim::key::zoom, 2345);
+    faulty().setValue(vellsim::key::gain, 7);
+
+    if (prefix.startsWith(QStringLiteral("01 04 3F"))) {
+        QVERIFY(rig->window->cameraPresetRecall(3));
+    } else {
+        QVERIFY(device->queueSet(visca_lens_init, 0, -1) == 0);
+        QTRY_COMPARE(faulty().completionsPending(), 1);
+        // The window reads the camera back meanwhile, as after the menu's lens initialisation.
+        device->cacheRefresh();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(faulty().completionsPending(), 0, delayMs + 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(device->queueLength(), 0, 10000);
+    device->cacheRefresh();
+    QTRY_COMPARE_WITH_TIMEOUT(device->queueLength(), 0, 10000);
+
+    QCOMPARE(rig->deviceSet()->slotDevice(0), device);
+    QVERIFY(device->isAnswering());
+    QCOMPARE(device->deviceName(true), QStringLiteral("CamA"));
+    QCOMPARE(faulty().value(vellsim::key::camId), 0);
+    QTRY_COMPARE(rig->slotButton(1)->text(), QStringLiteral("CamA"));
+    // Every single-value reading the cache holds is the camera's.
+    const char* const keys[] = {vellsim::key::zoom,      vellsim::key::gain, vellsim::key::shutter,
+                                vellsim::key::power,     vellsim::key::icr,  vellsim::key::flipV,
+                                vellsim::key::backlight, vellsim::key::camId};
+    for (const char* key : keys) {
+        int cached = -1;
+        QCOMPARE(device->valueCached(viscaMessageId(QString::fromLatin1(key)), cached), 0);
+        QVERIFY2(cached == faulty().value(key), qPrintable(QStringLiteral("%1: %2, the camera %3")
+                                                               .arg(QString::fromLatin1(key))
+                                                               .arg(cached)
+                                                               .arg(faulty().value(key))));
+    }
 }
 
 QTEST_MAIN(TestFaultMatrix)
