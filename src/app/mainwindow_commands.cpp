@@ -48,7 +48,6 @@ enum MenuEntry {
     MenuFactoryDefault = 8,
     MenuAbout = 9,
     MenuQuit = 10,
-    MenuRemote = 11,
 };
 
 }  // namespace
@@ -208,9 +207,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addItem(QStringLiteral("KEZ Factory Default"), MenuFactoryDefault);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("About..."), MenuAbout);
-    menu.addItem(QStringLiteral("Remote Control"), MenuRemote)->setToolTip(remoteStatusText());
-    menu.setToolTipsVisible(true);
-    menu.setCheckedByData(MenuRemote, remoteControl->running());
+    remoteControl->menuAdd(&menu);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
@@ -260,10 +257,8 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
         case MenuQuit:
             slot_quit();
             break;
-        case MenuRemote:
-            slot_remoteToggle();
-            break;
         default:
+            remoteShow(remoteControl->menuChosen(entry));
             break;
     }
 }

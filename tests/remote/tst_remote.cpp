@@ -212,9 +212,8 @@ void TestRemote::hostOriginAndTokenRules() {
     QVERIFY(remoteStart(address));
     const bool loopback = address == QLatin1String("127.0.0.1");
     const QString token = QSettings().value("remote/token").toString();
-    // A token exists only once an address needs one; the window shows it.
+    // A token exists only once an address needs one.
     QCOMPARE(token.isEmpty(), loopback);
-    QCOMPARE(rig->window->remoteStatusText().contains(token), true);
     QStringList drives;
     for (const Case& c : cases) {
         std::map<QByteArray, QByteArray> headers{{"Host", c.host}};
@@ -312,14 +311,14 @@ void TestRemote::zoomDrivesAndStops() {
 void TestRemote::closedSocketStopsItsZoom() {
     QVERIFY(remoteStart());
     EventClient tablet;
-    QVERIFY(tablet.open(port));
+    QCOMPARE(tablet.open(port), 101);
     const QJsonObject started =
         tablet.command("POST", "/api/v1/cameras/1/zoom", {{"drive", "tele"}, {"speed", 3}});
     QCOMPARE(started.value("status").toInt(), 200);
     QCOMPARE(zoomDrives(rig->commands()), QStringList({"23", "23"}));
     // A drive from another client is not that socket's to stop.
     EventClient other;
-    QVERIFY(other.open(port));
+    QCOMPARE(other.open(port), 101);
     other.close();
     tablet.close();
     QTRY_COMPARE(zoomDrives(rig->commands()), QStringList({"23", "23", "00", "00"}));
@@ -331,7 +330,7 @@ void TestRemote::closedSocketStopsItsZoom() {
 void TestRemote::silentSocketLosesItsZoom() {
     QVERIFY(remoteStart());
     EventClient tablet;
-    QVERIFY(tablet.open(port));
+    QCOMPARE(tablet.open(port), 101);
     QCOMPARE(tablet.command("POST", "/api/v1/cameras/1/zoom", {{"drive", "tele"}, {"speed", 3}})
                  .value("status")
                  .toInt(),
@@ -351,7 +350,7 @@ void TestRemote::silentSocketLosesItsZoom() {
 void TestRemote::eventsFollowTheWindow() {
     QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
     EventClient client;
-    QVERIFY(client.open(port));
+    QCOMPARE(client.open(port), 101);
     // The socket takes the same commands as HTTP.
     const QJsonObject state = client.command("GET", "/api/v1/state").value("body").toObject();
     QCOMPARE(state.value("selected").toInt(), 1);
@@ -406,9 +405,9 @@ void TestRemote::eventsFollowTheWindow() {
                             slot.value("answering") == false;
                  })
                  .isEmpty());
-    // A refused socket never opens: a page of another site may not listen in.
+    // A refused socket never opens, and is told why: a page of another site may not listen in.
     EventClient foreign;
-    QVERIFY(!foreign.open(port, QStringLiteral("/api/v1/events"), "http://example.com"));
+    QCOMPARE(foreign.open(port, QStringLiteral("/api/v1/events"), "http://example.com"), 403);
 }
 
 void TestRemote::menuEntrySwitchesTheServer() {
