@@ -12,6 +12,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <deque>
@@ -51,6 +52,36 @@ HttpAnswer httpRequest(int port, const QByteArray& method, const QString& path,
     answer.body = QJsonDocument::fromJson(answer.raw).object();
     answer.headerNames = reply->rawHeaderList();
     delete reply;
+    return answer;
+}
+
+HttpAnswer httpRaw(int port, const QByteArray& request, bool halfClose) {
+    net::io_context context;
+    tcp::socket socket(context);
+    beast::error_code error;
+    socket.connect(
+        tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)),
+        error);
+    HttpAnswer answer;
+    if (error) {
+        return answer;
+    }
+    net::write(socket, net::buffer(request.constData(), size_t(request.size())), error);
+    if (halfClose) {
+        socket.shutdown(tcp::socket::shutdown_send, error);
+    }
+    beast::flat_buffer buffer;
+    beast::http::response<beast::http::string_body> response;
+    beast::http::read(socket, buffer, response, error);
+    if (error) {
+        return answer;
+    }
+    answer.status = response.result_int();
+    answer.raw = QByteArray::fromStdString(response.body());
+    answer.body = QJsonDocument::fromJson(answer.raw).object();
+    for (const auto& field : response) {
+        answer.headerNames.append(QByteArray::fromStdString(std::string(field.name_string())));
+    }
     return answer;
 }
 

@@ -25,6 +25,10 @@ HttpAnswer httpRequest(int port, const QByteArray& method, const QString& path,
                        const QByteArray& body = {},
                        const std::map<QByteArray, QByteArray>& headers = {});
 
+// The bytes as they are, on a connection of its own that then sends no more when halfClose, and
+// the answer; blocks without the event loop, so it may run on another thread.
+HttpAnswer httpRaw(int port, const QByteArray& request, bool halfClose = false);
+
 // A WebSocket client on the events path (Boost.Beast, on a thread of its own): keeps every message
 // it receives. One made not to read never takes a byte from the server after its handshake.
 class EventClient {
