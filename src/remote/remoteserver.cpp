@@ -1,5 +1,6 @@
 #include "remote/remoteserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 
@@ -71,7 +72,14 @@ void RemoteServer::exchangeStart(std::shared_ptr<RemoteExchange> exchange,
             if (request.life) {
                 m_lives[request.connection] = request.life;
             }
+            QElapsedTimer handled;
+            handled.start();
             exchange->reply = remoteHandle(request, *m_target);
+            // What a request costs the window, for anyone who wonders why it is slow.
+            qCDebug(lcRemote).noquote()
+                << QStringLiteral("%1 %2 handled in %3 us")
+                       .arg(QString::fromLatin1(request.method), request.path)
+                       .arg(handled.nsecsElapsed() / 1000);
             done();
         },
         Qt::QueuedConnection);

@@ -13,6 +13,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "logcapture.h"
 #include "panes/valueconversions.h"
 #include "presets/presetstore.h"
 #include "remote/remoteapi.h"
@@ -23,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <vector>
@@ -168,6 +170,7 @@ private slots:
     void refusedFromTheHeaders();
     void valueWriteCostsTheWindowLittle();
     void tokenShownOnRequest();
+    void hostileClientsAtOnce();
 };
 
 void TestRemote::presetRecallSendsWhatTheWindowSends_data() {
@@ -731,22 +734,13 @@ void TestRemote::valueWriteCostsTheWindowLittle() {
         }
     }
     values.insert("visca_gain", 5);
-    // The window's time is what the queued call of the request takes; nothing else runs then.
-    qint64 longest = 0;
-    QElapsedTimer beat;
-    QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = qMax(longest, beat.nsecsElapsed() / 1000);
-        beat.restart();
-    });
-    heartbeat.start(0);
-    beat.start();
-    const HttpAnswer answer = request("PUT", "/api/v1/cameras/1/values", json(values));
-    heartbeat.stop();
-    qInfo() << "a PUT of" << values.size() << "values: longest event-loop turn" << longest << "us";
-    QCOMPARE(answer.status, 200);
+    LogCapture log;
+    QCOMPARE(request("PUT", "/api/v1/cameras/1/values", json(values)).status, 200);
+    const QString handled =
+        log.matching({"PUT /api/v1/cameras/1/values handled in"}).value(0).section(' ', -2, -2);
+    qInfo() << "a PUT of" << values.size() << "values costs the window" << handled << "us";
+    QVERIFY2(!handled.isEmpty() && handled.toInt() < 20000, qPrintable(handled));
     QTRY_COMPARE(rig->camera(0).value(key::gain), 5);
-    QVERIFY2(longest < 50000, qPrintable(QString::number(longest)));
 }
 
 void TestRemote::tokenShownOnRequest() {
@@ -783,6 +777,60 @@ void TestRemote::tokenShownOnRequest() {
     };
     QCOMPARE(request("GET", "/api/v1/alive", {}, bearer(token)).status, 401);
     QCOMPARE(request("GET", "/api/v1/alive", {}, bearer(renewed)).status, 200);
+}
+
+// A socket that never reads while events flow, 64 trickling clients and three frames announcing
+// 100 MB, all at once: the window still answers at once, and memory stays flat.
+void TestRemote::hostileClientsAtOnce() {
+    QVERIFY(remoteStart(QStringLiteral("0.0.0.0")));
+    const std::map<QByteArray, QByteArray> bearer{
+        {"Authorization", "Bearer " + QSettings().value("remote/token").toByteArray()}};
+    QCOMPARE(request("GET", "/api/v1/alive", {}, bearer).status, 200);
+    const qint64 before = residentKiB();
+    const QByteArray withToken = "?token=" + QSettings().value("remote/token").toByteArray();
+    EventClient stuck(false);
+    QCOMPARE(stuck.open(port, "/api/v1/events" + withToken), 101);
+    DeviceInterface* camera = rig->deviceSet()->currentDevice();
+    int gain = 0;
+    QTimer changes;
+    QObject::connect(&changes, &QTimer::timeout, [&] {
+        gain = (gain + 1) % 8;
+        camera->queueSet(visca_gain, gain, -1);
+    });
+    changes.start(50);
+    Tricklers tricklers(
+        port, tricklerCount,
+        "GET /api/v1/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + QByteArray(200, 'x'));
+    QTRY_COMPARE(tricklers.connected(), tricklerCount);
+    std::vector<std::unique_ptr<EventClient>> senders;
+    for (int i = 0; i < 3; ++i) {
+        senders.push_back(std::make_unique<EventClient>());
+        QCOMPARE(senders.back()->open(port, "/api/v1/events" + withToken), 101);
+        senders.back()->rawSend(frameHeader(0x81, 100'000'000) + QByteArray(4096, 'a'));
+    }
+    std::vector<double> alive;
+    std::vector<double> state;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer asked;
+        asked.start();
+        QCOMPARE(request("GET", "/api/v1/alive", {}, bearer).status, 200);
+        alive.push_back(asked.nsecsElapsed() / 1e6);
+        asked.restart();
+        QCOMPARE(request("GET", "/api/v1/state", {}, bearer).status, 200);
+        state.push_back(asked.nsecsElapsed() / 1e6);
+    }
+    for (const auto& sender : senders) {
+        QTRY_COMPARE(sender->closeCode(), 1009);
+    }
+    const qint64 grown = residentKiB() - before;
+    std::sort(alive.begin(), alive.end());
+    std::sort(state.begin(), state.end());
+    qInfo(
+        "alive: median %.1f ms, slowest %.1f ms; authorised state: median %.1f ms, slowest "
+        "%.1f ms; memory grown by %lld KiB",
+        alive[alive.size() / 2], alive.back(), state[state.size() / 2], state.back(), grown);
+    QVERIFY2(alive.back() < 500 && state.back() < 500, "the window was held up");
+    QVERIFY2(grown < 16 * 1024, qPrintable(QString::number(grown)));
 }
 
 QTEST_MAIN(TestRemote)
