@@ -58,6 +58,17 @@ QByteArray frameHeader(quint8 first, quint64 length) {
     return header + QByteArray(4, '\x5a');
 }
 
+// The camera's gain changed every 50 ms while the timer lives, so events flow.
+std::unique_ptr<QTimer> gainChanges(DeviceInterface* camera) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [camera, gain = 0]() mutable {
+        gain = (gain + 1) % 8;
+        camera->queueSet(visca_gain, gain, -1);
+    });
+    timer->start(50);
+    return timer;
+}
+
 // Clients that never finish their headers, one byte at a time, from another loopback address.
 class Tricklers {
 public:
@@ -554,14 +565,7 @@ void TestRemote::neverReadingSocketHoldsNobody() {
     QCOMPARE(stuck.open(port), 101);
     EventClient tablet;
     QVERIFY(zoomHeld(tablet, 1));
-    DeviceInterface* camera = rig->deviceSet()->currentDevice();
-    int gain = 0;
-    QTimer changes;
-    QObject::connect(&changes, &QTimer::timeout, [&] {
-        gain = (gain + 1) % 8;
-        camera->queueSet(visca_gain, gain, -1);
-    });
-    changes.start(50);
+    const auto changes = gainChanges(rig->deviceSet()->currentDevice());
     QElapsedTimer held;
     held.start();
     qint64 slowest = 0;
@@ -790,14 +794,7 @@ void TestRemote::hostileClientsAtOnce() {
     const QByteArray withToken = "?token=" + QSettings().value("remote/token").toByteArray();
     EventClient stuck(false);
     QCOMPARE(stuck.open(port, "/api/v1/events" + withToken), 101);
-    DeviceInterface* camera = rig->deviceSet()->currentDevice();
-    int gain = 0;
-    QTimer changes;
-    QObject::connect(&changes, &QTimer::timeout, [&] {
-        gain = (gain + 1) % 8;
-        camera->queueSet(visca_gain, gain, -1);
-    });
-    changes.start(50);
+    const auto changes = gainChanges(rig->deviceSet()->currentDevice());
     Tricklers tricklers(
         port, tricklerCount,
         "GET /api/v1/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + QByteArray(200, 'x'));
