@@ -1,6 +1,7 @@
 // Arbitrary bytes as a request to the remote control, taken apart the way the server and its
 // WebSockets hand requests on: first as a WebSocket command, then as an HTTP request whose lines
-// are the method, the path, the Host, Origin and Authorization headers and the body. A request
+// are the method, the path, the Host, Origin and Authorization headers, the announced length and
+// the body. A request
 // may reach the window's operations only with a slot, bank, preset and values in range; the
 // target aborts on anything else. Two bodies as states also go through the event diff.
 #include <QJsonDocument>
@@ -109,15 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     http.host = QString::fromUtf8(lines.value(2));
     http.origin = QString::fromUtf8(lines.value(3));
     http.authorization = QString::fromUtf8(lines.value(4));
-    http.body = lines.mid(5).join('\n');
+    http.announcedLength = lines.value(5).toLongLong();
+    http.body = lines.mid(6).join('\n');
     RemoteAccess access;
     access.hosts = QStringList{QStringLiteral("localhost"), QStringLiteral("127.0.0.1")};
     access.tokenRequired = !http.method.isEmpty() && http.method[0] == 'P';
     access.token = QStringLiteral("secret");
+    // What the headers alone may refuse; what passes reaches the window with a body in bounds.
     reply = remoteAccessCheck(http, access);
-    require(reply.status == 0 || reply.status == 401 || reply.status == 403 || reply.status == 413);
+    require(reply.status == 0 || (reply.status >= 401 && reply.status <= 405) ||
+            reply.status == 413);
     if (reply.status == 0) {
-        require(http.body.size() <= remoteBodyLimit);
+        require(http.body.size() <= remoteBodyLimit && http.announcedLength <= remoteBodyLimit);
         replyRequire(remoteHandle(http, target));
     }
 

@@ -4,16 +4,14 @@
 // the ratio is the worse of the two against its goal.
 #include <sys/resource.h>
 
-#include <civetweb.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "app/mainwindow.h"
@@ -22,6 +20,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "remotebench.h"
+#include "remoteclient.h"
 #include "startuprig.h"
 
 namespace {
@@ -30,8 +29,6 @@ constexpr int clientCount = 50;
 constexpr double cpuGoalPercent = 0.5;
 constexpr double stallGoalMs = 16;
 constexpr int idleWindowSeconds = 5;
-
-std::atomic<int> eventsReceived{0};
 
 double cpuSeconds() {
     rusage usage{};
@@ -44,16 +41,6 @@ void run(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// CivetWeb's client leaves the server's pings to its handler; a browser answers them itself.
-int eventCount(mg_connection* conn, int bits, char* data, size_t size, void*) {
-    if ((bits & 0x0f) == MG_WEBSOCKET_OPCODE_PING) {
-        mg_websocket_client_write(conn, MG_WEBSOCKET_OPCODE_PONG, data, size);
-    } else if ((bits & 0x0f) == MG_WEBSOCKET_OPCODE_TEXT) {
-        ++eventsReceived;
-    }
-    return 1;
 }
 
 struct Phase {
@@ -101,28 +88,25 @@ Phase phaseMeasure(StartupRig& rig, int idleSeconds) {
 // The clients, in a process of their own so that their CPU is not the program's: connected, they
 // say "ready", and when standard input closes, how many events they received.
 int clientsRun(int port) {
-    mg_init_library(0);
-    std::vector<mg_connection*> clients;
+    std::vector<std::unique_ptr<EventClient>> clients;
     for (int i = 0; i < clientCount; ++i) {
-        char error[256] = {};
-        mg_connection* client =
-            mg_connect_websocket_client("127.0.0.1", port, 0, error, sizeof error, "/api/v1/events",
-                                        nullptr, eventCount, nullptr, nullptr);
-        if (!client) {
-            std::fprintf(stderr, "client %d did not connect: %s\n", i, error);
+        clients.push_back(std::make_unique<EventClient>());
+        if (clients.back()->open(port) != 101) {
+            std::fprintf(stderr, "client %d did not connect\n", i);
             return 1;
         }
-        clients.push_back(client);
     }
     std::printf("ready\n");
     std::fflush(stdout);
     while (std::fgetc(stdin) != EOF) {
     }
-    std::printf("%d\n", eventsReceived.load());
-    std::fflush(stdout);
-    for (mg_connection* client : clients) {
-        mg_close_connection(client);
+    int events = 0;
+    for (const std::unique_ptr<EventClient>& client : clients) {
+        events += client->received();
+        client->close();
     }
+    std::printf("%d\n", events);
+    std::fflush(stdout);
     return 0;
 }
 

@@ -2,12 +2,11 @@
 // each, as a Stream Deck's button makes) and from a message on an open WebSocket, with the window
 // and a camera paced at 9600 baud. Lower is better: the time from the request to the first byte
 // of the drive on the wire, as a ratio of the remote's median to the key's (goal at most 1.10).
-#include <civetweb.h>
-
 #include <QApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QTimer>
@@ -21,6 +20,7 @@
 #include "app/mainwindow.h"
 #include "benchstats.h"
 #include "remotebench.h"
+#include "remoteclient.h"
 #include "startuprig.h"
 
 namespace {
@@ -81,18 +81,7 @@ const char teleBody[] = R"({"drive": "tele", "speed": 0})";
 
 // One HTTP request on a connection of its own, from a thread of its own: the window answers it.
 void httpTele(int port) {
-    char error[256] = {};
-    mg_connection* conn = mg_connect_client("127.0.0.1", port, 0, error, sizeof error);
-    if (!conn) {
-        std::fprintf(stderr, "no connection: %s\n", error);
-        return;
-    }
-    mg_printf(conn,
-              "POST /api/v1/cameras/1/zoom HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-              "application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s",
-              int(sizeof teleBody - 1), teleBody);
-    mg_get_response(conn, error, sizeof error, 10000);
-    mg_close_connection(conn);
+    httpPost(port, "/api/v1/cameras/1/zoom", teleBody);
 }
 
 }  // namespace
@@ -108,18 +97,14 @@ int main(int argc, char** argv) {
     if (port == 0) {
         return 1;
     }
-    char error[256] = {};
-    mg_connection* socket = mg_connect_websocket_client(
-        "127.0.0.1", port, 0, error, sizeof error, "/api/v1/events", nullptr,
-        [](mg_connection*, int, char*, size_t, void*) { return 1; }, nullptr, nullptr);
-    if (!socket) {
-        std::fprintf(stderr, "no event socket: %s\n", error);
+    EventClient socket;
+    if (socket.open(port) != 101) {
+        std::fprintf(stderr, "no event socket\n");
         return 1;
     }
-    const QByteArray message = QByteArray(
-                                   "{\"method\": \"POST\", \"path\": "
-                                   "\"/api/v1/cameras/1/zoom\", \"body\": ") +
-                               teleBody + "}";
+    const QJsonObject message{{QStringLiteral("method"), QStringLiteral("POST")},
+                              {QStringLiteral("path"), QStringLiteral("/api/v1/cameras/1/zoom")},
+                              {QStringLiteral("body"), QJsonDocument::fromJson(teleBody).object()}};
     const auto key = [&rig](int code) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
         QApplication::sendEvent(rig.window(), &press);
@@ -130,11 +115,7 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"window key L", [&] { key(Qt::Key_L); }},
         {"HTTP request", [&] { httpClient = std::thread(httpTele, port); }},
-        {"WebSocket message",
-         [&] {
-             mg_websocket_client_write(socket, MG_WEBSOCKET_OPCODE_TEXT, message.constData(),
-                                       size_t(message.size()));
-         }},
+        {"WebSocket message", [&] { socket.send(message); }},
     };
     run(3000);
     int linesSeen = 0;
@@ -157,7 +138,7 @@ int main(int argc, char** argv) {
             teleDrives(rig.cameraLog(0), &linesSeen);
         }
     }
-    mg_close_connection(socket);
+    socket.close();
     for (size_t way = 0; way < ways.size(); ++way) {
         if (int(latency[way].size()) < rounds / 2) {
             std::fprintf(stderr, "%s: only %d of %d drives reached the camera\n", ways[way].first,

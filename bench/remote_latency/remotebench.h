@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+
 class StartupRig;
 
 // Starts the rig's cameras and its window with the remote control on; the port it listens on, or
 // 0 (said on standard error) when the window did not connect.
 int remoteWindowStart(StartupRig& rig);
+
+// One HTTP POST on a connection of its own, closed after the answer: its status, 0 without one.
+int httpPost(int port, const std::string& path, const std::string& body);

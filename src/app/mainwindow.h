@@ -101,7 +101,7 @@ public:
     // Starts or stops the remote control as the settings say ("remote/enabled" and the rest),
     // and says so in the warning line.
     void remoteApply() { warningShow(remoteControl->apply()); }
-    // Where the remote control listens, and its token when one is needed; empty while it is off.
+    // Where the remote control listens; empty while it is off.
     QString remoteStatusText() const { return remoteControl->statusText(); }
 
     int selectedPane = 0;
@@ -147,7 +147,6 @@ public slots:
     void slot_joystickZ(double z, bool on, bool changed);
     // Ends the program as closing the window does: geometry stored, then ports closed.
     void slot_quit() { close(); }
-    void slot_remoteToggle() { warningShow(remoteControl->toggle()); }
 
     // Every way the dialog closes ends here, so each stores the window geometry.
     void done(int result) override;

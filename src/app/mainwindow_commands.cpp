@@ -48,7 +48,6 @@ enum MenuEntry {
     MenuFactoryDefault = 8,
     MenuAbout = 9,
     MenuQuit = 10,
-    MenuRemote = 11,
 };
 
 }  // namespace
@@ -223,14 +222,13 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addItem(QStringLiteral("KEZ Factory Default"), MenuFactoryDefault);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("About..."), MenuAbout);
-    menu.addItem(QStringLiteral("Remote Control"), MenuRemote)->setToolTip(remoteStatusText());
-    menu.setToolTipsVisible(true);
-    menu.setCheckedByData(MenuRemote, remoteControl->running());
+    remoteControl->menuAdd(&menu);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
     // A camera entry that could not reach the camera says why instead of doing nothing.
     const QString notReady = cameraNotReadyText();
+    menu.setToolTipsVisible(true);
     for (QAction* action : menu.actions()) {
         const int data = action->data().toInt();
         if (!notReady.isEmpty() && data >= MenuRefresh && data <= MenuFactoryDefault &&
@@ -286,10 +284,8 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
         case MenuQuit:
             slot_quit();
             break;
-        case MenuRemote:
-            slot_remoteToggle();
-            break;
         default:
+            warningShow(remoteControl->menuChosen(entry));
             break;
     }
 }

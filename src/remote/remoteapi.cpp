@@ -257,71 +257,133 @@ RemoteReply valuesSetRequest(const RemoteRequest& request, int slot, RemoteTarge
     return outcomeReply(target.valuesSet(slot, values), slot);
 }
 
-RemoteReply cameraRequest(const RemoteRequest& request, const QStringList& parts,
-                          RemoteTarget& target) {
-    // cameras/{slot}/zoom, cameras/{slot}/auto or cameras/{slot}/values
+// What a request's method and path name, found from the request line alone.
+enum class Operation {
+    State,
+    Alive,
+    Select,
+    Events,
+    Zoom,
+    Switch,
+    ValuesGet,
+    ValuesSet,
+    PresetRecall,
+    PresetStore,
+};
+
+struct Route {
+    Operation operation = Operation::State;
+    int slot = 0;
+    int type = 0;
+    int index = 0;
+};
+
+bool methodIs(const RemoteRequest& request, const char* method, RemoteReply* reply) {
+    if (request.method == method) {
+        return true;
+    }
+    *reply = methodRefused(request, QString::fromLatin1(method));
+    return false;
+}
+
+bool pathRefused(const RemoteRequest& request, RemoteReply* reply) {
+    *reply = error(404, QStringLiteral("no such path: %1").arg(request.path));
+    return false;
+}
+
+// cameras/{slot}/zoom, cameras/{slot}/auto or cameras/{slot}/values
+bool cameraRoute(const RemoteRequest& request, const QStringList& parts, Route* route,
+                 RemoteReply* reply) {
     static const QStringList operations = {QStringLiteral("zoom"), QStringLiteral("auto"),
                                            QStringLiteral("values")};
     if (parts.size() != 3 || !operations.contains(parts[2])) {
-        return error(404, QStringLiteral("no such path: %1").arg(request.path));
+        return pathRefused(request, reply);
     }
-    const int slot = slotNumberOf(parts[1]);
-    if (slot == 0) {
-        return error(404, QStringLiteral("there is no slot %1; slots are 1 to 8").arg(parts[1]));
+    route->slot = slotNumberOf(parts[1]);
+    if (route->slot == 0) {
+        *reply = error(404, QStringLiteral("there is no slot %1; slots are 1 to 8").arg(parts[1]));
+        return false;
     }
     if (parts[2] == QLatin1String("zoom")) {
-        if (request.method != "POST") {
-            return methodRefused(request, QStringLiteral("POST"));
-        }
-        return zoomRequest(request, slot, target);
+        route->operation = Operation::Zoom;
+        return methodIs(request, "POST", reply);
     }
     if (parts[2] == QLatin1String("auto")) {
-        if (request.method != "POST") {
-            return methodRefused(request, QStringLiteral("POST"));
-        }
-        return switchRequest(request, slot, target);
+        route->operation = Operation::Switch;
+        return methodIs(request, "POST", reply);
     }
-    if (request.method == "GET") {
-        QJsonObject values;
-        const RemoteOutcome outcome = target.values(slot, &values);
-        return outcomeReply(outcome, slot, {{QStringLiteral("values"), values}});
+    route->operation = request.method == "GET" ? Operation::ValuesGet : Operation::ValuesSet;
+    if (request.method != "GET" && request.method != "PUT") {
+        *reply = methodRefused(request, QStringLiteral("GET or PUT"));
+        return false;
     }
-    if (request.method != "PUT") {
-        return methodRefused(request, QStringLiteral("GET or PUT"));
-    }
-    return valuesSetRequest(request, slot, target);
+    return true;
 }
 
-RemoteReply presetRequest(const RemoteRequest& request, const QStringList& parts,
-                          RemoteTarget& target) {
-    // presets/{bank}/{n}/recall or presets/{bank}/{n}/store
+// presets/{bank}/{n}/recall or presets/{bank}/{n}/store
+bool presetRoute(const RemoteRequest& request, const QStringList& parts, Route* route,
+                 RemoteReply* reply) {
     const bool recall = parts.size() == 4 && parts[3] == QLatin1String("recall");
     if (parts.size() != 4 || (!recall && parts[3] != QLatin1String("store"))) {
-        return error(404, QStringLiteral("no such path: %1").arg(request.path));
+        return pathRefused(request, reply);
     }
-    const int type = remoteBankOf(parts[1]);
-    if (type < 0) {
-        return error(404, QStringLiteral("there is no preset bank %1; banks are eptz, global and "
-                                         "camera")
-                              .arg(parts[1]));
+    route->operation = recall ? Operation::PresetRecall : Operation::PresetStore;
+    route->type = remoteBankOf(parts[1]);
+    if (route->type < 0) {
+        *reply = error(404, QStringLiteral("there is no preset bank %1; banks are eptz, global "
+                                           "and camera")
+                                .arg(parts[1]));
+        return false;
     }
     bool ok = false;
     const int number = parts[2].toInt(&ok);
     if (!ok || parts[2] != QString::number(number) || number < 1 || number > presetCount) {
-        return error(404,
-                     QStringLiteral("there is no preset %1; presets are 1 to 16").arg(parts[2]));
+        *reply =
+            error(404, QStringLiteral("there is no preset %1; presets are 1 to 16").arg(parts[2]));
+        return false;
     }
-    if (request.method != "POST") {
-        return methodRefused(request, QStringLiteral("POST"));
+    route->index = number - 1;
+    return methodIs(request, "POST", reply);
+}
+
+// The operation of an API request; false with the refusal (404, 405) when there is none.
+bool routeOf(const RemoteRequest& request, Route* route, RemoteReply* reply) {
+    if (!request.path.startsWith(apiRoot)) {
+        return pathRefused(request, reply);
     }
+    const QStringList parts = request.path.mid(apiRoot.size()).split(QLatin1Char('/'));
+    const QString& head = parts[0];
+    static const std::pair<QString, Operation> single[] = {
+        {QStringLiteral("state"), Operation::State},
+        {QStringLiteral("alive"), Operation::Alive},
+        {QStringLiteral("select"), Operation::Select},
+        {QStringLiteral("events"), Operation::Events},
+    };
+    for (const auto& [name, operation] : single) {
+        if (head == name && parts.size() == 1) {
+            route->operation = operation;
+            return operation == Operation::Events ||
+                   methodIs(request, operation == Operation::Select ? "POST" : "GET", reply);
+        }
+    }
+    if (head == QLatin1String("cameras")) {
+        return cameraRoute(request, parts, route, reply);
+    }
+    if (head == QLatin1String("presets")) {
+        return presetRoute(request, parts, route, reply);
+    }
+    return pathRefused(request, reply);
+}
+
+RemoteReply presetRequest(const RemoteRequest& request, const Route& route, RemoteTarget& target) {
     QJsonObject body;
     RemoteReply reply;
     int slot = 0;
     if (!bodyWithSlot(request, &body, &slot, &reply)) {
         return reply;
     }
-    if (recall) {
-        return outcomeReply(target.presetRecall(type, number - 1, slot), slot);
+    if (route.operation == Operation::PresetRecall) {
+        return outcomeReply(target.presetRecall(route.type, route.index, slot), slot);
     }
     const QJsonValue name = body.value(QStringLiteral("name"));
     if (!name.isUndefined() && !name.isString()) {
@@ -334,7 +396,7 @@ RemoteReply presetRequest(const RemoteRequest& request, const QStringList& parts
             {{QStringLiteral("name"), QStringLiteral("name")},
              {QStringLiteral("range"), QStringLiteral("0 to 64 characters")}});
     }
-    return outcomeReply(target.presetStore(type, number - 1, slot, name.toString()), slot);
+    return outcomeReply(target.presetStore(route.type, route.index, slot, name.toString()), slot);
 }
 
 bool hostAllowed(const QString& host, const QStringList& hosts) {
@@ -420,65 +482,69 @@ RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& 
                 QStringLiteral("requests from other sites (%1) are refused").arg(request.origin));
         }
     }
-    if (request.body.size() > remoteBodyLimit) {
-        return error(413, QStringLiteral("the body is larger than %1 bytes").arg(remoteBodyLimit));
-    }
     const bool page = request.method == "GET" && request.path == QLatin1String("/");
-    if (!access.tokenRequired || page) {
+    if (page) {
         return {0, {}};
     }
-    const QString bearer = QStringLiteral("Bearer ");
-    QString given;
-    if (request.authorization.startsWith(bearer)) {
-        given = request.authorization.mid(bearer.size()).trimmed();
-    } else if (request.path == eventsPath) {
-        // A browser cannot give a WebSocket a header of its own.
-        given = QUrlQuery(request.query).queryItemValue(QStringLiteral("token"));
+    if (access.tokenRequired) {
+        const QString bearer = QStringLiteral("Bearer ");
+        QString given;
+        if (request.authorization.startsWith(bearer)) {
+            given = request.authorization.mid(bearer.size()).trimmed();
+        } else if (request.path == eventsPath) {
+            // A browser cannot give a WebSocket a header of its own.
+            given = QUrlQuery(request.query).queryItemValue(QStringLiteral("token"));
+        }
+        if (!tokenMatches(given, access.token)) {
+            return error(401, given.isEmpty() ? QStringLiteral("this address needs the token: "
+                                                               "Authorization: Bearer TOKEN")
+                                              : QStringLiteral("the token is wrong"));
+        }
     }
-    if (!tokenMatches(given, access.token)) {
-        return error(401, given.isEmpty() ? QStringLiteral("this address needs the token: "
-                                                           "Authorization: Bearer TOKEN")
-                                          : QStringLiteral("the token is wrong"));
+    Route route;
+    RemoteReply refusal;
+    if (!routeOf(request, &route, &refusal)) {
+        return refusal;
+    }
+    if (qMax(request.announcedLength, qint64(request.body.size())) > remoteBodyLimit) {
+        return error(413, QStringLiteral("the body is larger than %1 bytes").arg(remoteBodyLimit));
     }
     return {0, {}};
 }
 
 RemoteReply remoteHandle(const RemoteRequest& request, RemoteTarget& target) {
-    if (!request.path.startsWith(apiRoot)) {
-        return error(404, QStringLiteral("no such path: %1").arg(request.path));
+    Route route;
+    RemoteReply reply;
+    if (!routeOf(request, &route, &reply)) {
+        return reply;
     }
-    const QStringList parts = request.path.mid(apiRoot.size()).split(QLatin1Char('/'));
-    const QString& head = parts[0];
-    if (head == QLatin1String("state") && parts.size() == 1) {
-        if (request.method != "GET") {
-            return methodRefused(request, QStringLiteral("GET"));
+    switch (route.operation) {
+        case Operation::State:
+            return {200, target.state()};
+        // Only an answer: a WebSocket's sign of life while it holds a zoom or a push, and a check
+        // that the program is there.
+        case Operation::Alive:
+            return {200, QJsonObject{}};
+        case Operation::Select:
+            return selectRequest(request, target);
+        case Operation::Events:
+            return error(400, QStringLiteral("%1 is a WebSocket").arg(eventsPath));
+        case Operation::Zoom:
+            return zoomRequest(request, route.slot, target);
+        case Operation::Switch:
+            return switchRequest(request, route.slot, target);
+        case Operation::ValuesGet: {
+            QJsonObject values;
+            const RemoteOutcome outcome = target.values(route.slot, &values);
+            return outcomeReply(outcome, route.slot, {{QStringLiteral("values"), values}});
         }
-        return {200, target.state()};
+        case Operation::ValuesSet:
+            return valuesSetRequest(request, route.slot, target);
+        case Operation::PresetRecall:
+        case Operation::PresetStore:
+            return presetRequest(request, route, target);
     }
-    // Only an answer: a WebSocket's sign of life while it holds a zoom or a push, and a check
-    // that the program is there.
-    if (head == QLatin1String("alive") && parts.size() == 1) {
-        if (request.method != "GET") {
-            return methodRefused(request, QStringLiteral("GET"));
-        }
-        return {200, QJsonObject{}};
-    }
-    if (head == QLatin1String("select") && parts.size() == 1) {
-        if (request.method != "POST") {
-            return methodRefused(request, QStringLiteral("POST"));
-        }
-        return selectRequest(request, target);
-    }
-    if (head == QLatin1String("events") && parts.size() == 1) {
-        return error(400, QStringLiteral("%1 is a WebSocket").arg(eventsPath));
-    }
-    if (head == QLatin1String("cameras")) {
-        return cameraRequest(request, parts, target);
-    }
-    if (head == QLatin1String("presets")) {
-        return presetRequest(request, parts, target);
-    }
-    return error(404, QStringLiteral("no such path: %1").arg(request.path));
+    return reply;
 }
 
 bool remoteCommandParse(const QByteArray& message, const RemoteRequest& socket,

@@ -6,10 +6,20 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+#include <memory>
+
 class RemoteTarget;
 
 // The largest request body, or WebSocket message, that is read.
 constexpr int remoteBodyLimit = 64 * 1024;
+
+// When a WebSocket last sent a message (clock milliseconds) and whether it is still open: written
+// on the server's thread, read on the window's without a lock.
+struct RemoteSocketLife {
+    std::atomic<qint64> heardMs{0};
+    std::atomic<bool> open{true};
+};
 
 // One request as the server received it, or as a WebSocket message names it.
 struct RemoteRequest {
@@ -20,8 +30,11 @@ struct RemoteRequest {
     QString origin;
     QString authorization;
     QByteArray body;
-    // The WebSocket it came through; 0 for plain HTTP.
+    // What the Content-Length header announced, before the body is read.
+    qint64 announcedLength = 0;
+    // The WebSocket it came through; 0 and none for plain HTTP.
     int connection = 0;
+    std::shared_ptr<const RemoteSocketLife> life;
 };
 
 struct RemoteReply {
@@ -37,8 +50,8 @@ struct RemoteAccess {
     QString token;
 };
 
-// The refusal of a request that may not reach the window (403 host or origin, 401 token, 413 too
-// large); status 0 when it may.
+// The refusal of a request that may not reach the window (403 host or origin, 401 token, 404 path,
+// 405 method, 413 too large), from its headers alone; status 0 when it may.
 RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& access);
 // Answers an API request through the target, on the target's thread. Nothing reaches the target
 // before the whole request is checked.

@@ -1,8 +1,10 @@
+#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -23,6 +25,7 @@
 #include "remote/remotecontrol.h"
 #include "remote/remoteserver.h"
 #include "remote/remotetarget.h"
+#include "style/kezmenu.h"
 #include "visca/viscaresult.h"
 
 namespace {
@@ -43,24 +46,6 @@ constexpr int holdWatchMs = 250;
 // How often a refresh waits for queued values to reach the camera.
 constexpr int queueWatchMs = 20;
 
-// The messages whose pane controls are sliders or spin boxes: they go through the coalescing
-// queue, as a drag does.
-bool sentQueued(int id) {
-    switch (id) {
-        case visca_zoom_value:
-        case visca_iris_value:
-        case visca_focus_value:
-        case visca_shutter_value:
-        case visca_gain:
-        case visca_bright_value:
-        case visca_ept_position:
-        case visca_gamma_mode:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The names a browser on this machine or the network may use for it.
 QStringList hostNames(const QString& address) {
     QStringList names = {QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
@@ -75,6 +60,14 @@ QStringList hostNames(const QString& address) {
                       : own.toString());
     }
     return names;
+}
+
+QString addressOf(const QSettings& settings) {
+    return settings.value(addressKey, defaultAddress).toString().trimmed();
+}
+
+bool tokenNeeded(const QString& address) {
+    return !QHostAddress(address).isLoopback();
 }
 
 QString tokenGenerate() {
@@ -113,6 +106,21 @@ public:
         this->server = server;
         connect(server, &RemoteServer::sig_clientsChanged, this,
                 &RemoteWindowTarget::clientsChanged);
+    }
+
+    // Before the server goes: what its clients held ends on the wire, and nothing here calls it
+    // again.
+    void serverClear() {
+        if (!server) {
+            return;
+        }
+        for (int connection : holders()) {
+            holdsRelease(connection);
+        }
+        holdTimer.stop();
+        eventTimer.stop();
+        disconnect(server, nullptr, this, nullptr);
+        server = nullptr;
     }
 
     QJsonObject state() override { return stateBuilt(true); }
@@ -246,6 +254,8 @@ public:
         return RemoteOutcome::Done;
     }
 
+    // Every value goes through the camera's worker queue, as the panes' sliders send theirs; the
+    // panes show them from the cache once they are sent.
     RemoteOutcome valuesSet(int slot, const QVector<RemoteValue>& values) override {
         DeviceInterface* device = nullptr;
         const RemoteOutcome outcome = readyDevice(slot, &device);
@@ -255,17 +265,14 @@ public:
         for (const RemoteValue& value : values) {
             if (value.id == visca_zoom_value) {
                 zoomPosition(slot, value.val1);
-            } else if (sentQueued(value.id)) {
-                device->queueSet(value.id, value.val1, value.val2);
             } else {
-                viscaSet(device, value.id, value.val1, value.val2);
+                device->queueSet(value.id, value.val1, value.val2);
             }
         }
         if (isSelected(slot)) {
-            window->uiSync(true);
             refreshTimer.start();
         }
-        return device->isAnswering() ? RemoteOutcome::Done : RemoteOutcome::Quiet;
+        return RemoteOutcome::Done;
     }
 
     RemoteOutcome presetRecall(int type, int index, int slot) override {
@@ -408,14 +415,7 @@ private:
     // dropped off the network stops sending, and what it held ends within a second, long before
     // the socket itself is given up.
     void holdsWatch() {
-        std::vector<int> holders;
-        for (const auto& owner : zoomOwners) {
-            holders.push_back(owner.second);
-        }
-        if (focusPushOwner != 0) {
-            holders.push_back(focusPushOwner);
-        }
-        for (int connection : holders) {
+        for (int connection : holders()) {
             const qint64 silence = server ? server->silenceMs(connection) : -1;
             if (silence < 0 || silence > holdSilenceMs) {
                 qCInfo(lcRemote) << "remote socket" << connection << "silent for" << silence
@@ -428,7 +428,22 @@ private:
         }
     }
 
+    // The WebSockets that hold a zoom drive or a push.
+    std::vector<int> holders() const {
+        std::vector<int> connections;
+        for (const auto& owner : zoomOwners) {
+            connections.push_back(owner.second);
+        }
+        if (focusPushOwner != 0) {
+            connections.push_back(focusPushOwner);
+        }
+        return connections;
+    }
+
     void clientsChanged(int count) {
+        if (!server) {
+            return;
+        }
         if (count > 0 && !eventTimer.isActive()) {
             lastSignature = signatureRead();
             lastState = state();
@@ -506,6 +521,9 @@ RemoteControl::~RemoteControl() {
 }
 
 void RemoteControl::stop() {
+    if (target) {
+        target->serverClear();
+    }
     delete server;
     server = nullptr;
 }
@@ -531,17 +549,13 @@ QString RemoteControl::apply() {
         connect(window, &MainWindow::sig_presetShown, target,
                 &RemoteWindowTarget::presetsChangedNote);
     }
-    const QString address = settings.value(addressKey, defaultAddress).toString().trimmed();
+    const QString address = addressOf(settings);
     RemoteAccess access;
     access.hosts = hostNames(address);
     // Anyone on the network could reach any other address: it needs the token.
-    access.tokenRequired = !QHostAddress(address).isLoopback();
+    access.tokenRequired = tokenNeeded(address);
     if (access.tokenRequired) {
-        access.token = settings.value(tokenKey).toString();
-        if (access.token.isEmpty()) {
-            access.token = tokenGenerate();
-            settings.setValue(tokenKey, access.token);
-        }
+        access.token = token(false);
     }
     server = new RemoteServer(target, access, this);
     target->serverSet(server);
@@ -558,17 +572,66 @@ QString RemoteControl::statusText() const {
     if (!server) {
         return QString();
     }
-    QSettings settings;
-    const QString address = settings.value(addressKey, defaultAddress).toString().trimmed();
-    QString text =
-        QStringLiteral("Remote control at http://%1:%2/").arg(address).arg(server->port());
-    if (!QHostAddress(address).isLoopback()) {
-        text += QStringLiteral(" (token %1)").arg(settings.value(tokenKey).toString());
-    }
-    return text;
+    return QStringLiteral("Remote control at http://%1:%2/")
+        .arg(addressOf(QSettings()))
+        .arg(server->port());
 }
 
 QString RemoteControl::toggle() {
     QSettings().setValue(enabledKey, !server);
     return apply();
+}
+
+void RemoteControl::menuAdd(KezMenu* menu) const {
+    menu->addItem(QStringLiteral("Remote Control"), menuRemote)->setToolTip(statusText());
+    menu->setToolTipsVisible(true);
+    menu->setCheckedByData(menuRemote, running());
+    if (tokenNeeded(addressOf(QSettings()))) {
+        menu->addItem(QStringLiteral("Show Remote Token..."), menuTokenShow);
+        menu->addItem(QStringLiteral("New Remote Token..."), menuTokenNew);
+    }
+}
+
+QString RemoteControl::menuChosen(int entry) {
+    switch (entry) {
+        case menuRemote:
+            return toggle();
+        case menuTokenShow:
+            tokenShow(token(false), false);
+            return QString();
+        case menuTokenNew: {
+            const QString made = token(true);
+            // Clients that hold the old token are refused from now on.
+            const QString status = running() ? apply() : QString();
+            tokenShow(made, true);
+            return status;
+        }
+        default:
+            return QString();
+    }
+}
+
+QString RemoteControl::token(bool renew) {
+    QSettings settings;
+    QString value = settings.value(tokenKey).toString();
+    if (value.isEmpty() || renew) {
+        value = tokenGenerate();
+        settings.setValue(tokenKey, value);
+    }
+    // The settings file holds the token: only its owner may read it. A rewrite keeps the mode.
+    settings.sync();
+    QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return value;
+}
+
+void RemoteControl::tokenShow(const QString& value, bool renewed) {
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Remote Control"),
+        QStringLiteral("%1Clients on other machines send it as "
+                       "\"Authorization: Bearer TOKEN\", or type it into the page "
+                       "once:\n\n%2")
+            .arg(renewed ? QStringLiteral("A new token replaces the old one. ") : QString(), value),
+        QMessageBox::Ok, window);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }

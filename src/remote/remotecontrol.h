@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class KezMenu;
 class MainWindow;
 class RemoteServer;
 class RemoteWindowTarget;
@@ -23,10 +24,23 @@ public:
     // Requests still on their way find no server to answer them.
     void stop();
     bool running() const;
-    // Where it listens, and its token when one is needed; empty while it is off.
+    // Where it listens; empty while it is off.
     QString statusText() const;
 
+    // Its entries of the window's menu: the switch, and while the address needs a token, showing
+    // it and making a new one. The data of the entries are menuRemote and the two after it.
+    static constexpr int menuRemote = 11;
+    static constexpr int menuTokenShow = 12;
+    static constexpr int menuTokenNew = 13;
+    void menuAdd(KezMenu* menu) const;
+    // What the window shows after one of them was chosen; empty for nothing.
+    QString menuChosen(int entry);
+
 private:
+    // The token from the settings, made anew when there is none or when asked to.
+    static QString token(bool renew);
+    void tokenShow(const QString& value, bool renewed);
+
     MainWindow* window;
     RemoteWindowTarget* target = nullptr;
     RemoteServer* server = nullptr;

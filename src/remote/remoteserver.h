@@ -1,31 +1,22 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "remote/remoteapi.h"
-
-Q_DECLARE_LOGGING_CATEGORY(lcRemote)
+#include "remote/remotenetwork.h"
 
 class RemoteTarget;
-struct mg_connection;
-struct mg_context;
 
-// The HTTP and WebSocket server (CivetWeb, on its own threads). Each API request and WebSocket
-// command is handed to this object's thread, the window's, and answered from there; the server
-// threads only read, check and write. Events go out to every WebSocket from a sender thread of
-// their own, so a slow client never holds the window.
-class RemoteServer : public QObject {
+// The remote control's window side: each request that the network (on its own thread) let through
+// is run here, on the window's thread, unless the network has given up on it meanwhile. Nothing
+// here waits for a client.
+class RemoteServer : public QObject, private RemoteNetwork::Host {
     Q_OBJECT
 public:
     RemoteServer(RemoteTarget* target, RemoteAccess access, QObject* parent = nullptr);
@@ -33,55 +24,32 @@ public:
 
     // Listens on an IPv4 address and port; false with the reason when that fails.
     bool start(const QString& address, int port, QString* problem);
-    // Ends every connection; requests that wait for the window get 503 rather than a deadlock.
+    // Ends every connection; requests still on their way to the window are dropped.
     void stop();
-    bool isRunning() const { return m_context != nullptr; }
+    bool isRunning() const { return m_network != nullptr; }
     int port() const { return m_port; }
 
-    // Sends the text to every open WebSocket, from the sender thread.
+    // Queues the text for every open WebSocket.
     void broadcast(const QByteArray& text);
-    int clientCount() const { return m_clientCount; }
     // How long the WebSocket numbered connection has sent no message, in ms; -1 once it is closed.
-    qint64 silenceMs(int connection);
+    qint64 silenceMs(int connection) const;
 
 signals:
-    // Queued from the server threads when a WebSocket opened or closed.
+    // Queued from the network's thread when a WebSocket opened or closed.
     void sig_clientsChanged(int count);
 
 private:
-    struct Socket;
-
-    static int httpHandler(mg_connection* conn, void* data);
-    static int socketConnect(const mg_connection* conn, void* data);
-    static void socketReady(mg_connection* conn, void* data);
-    static int socketData(mg_connection* conn, int bits, char* data, size_t size, void* self);
-    static void socketClose(const mg_connection* conn, void* data);
-    static int logMessage(const mg_connection* conn, const char* message);
-
-    // Runs the request on this object's thread and waits for its answer, at most a time limit.
-    RemoteReply dispatch(const RemoteRequest& request);
-    void sendLoop();
+    void exchangeStart(std::shared_ptr<RemoteExchange> exchange,
+                       std::function<void()> done) override;
+    void socketsCounted(int count) override;
+    void socketClosed(int connection) override;
 
     RemoteTarget* m_target;
     const RemoteAccess m_access;
     QByteArray m_page;
-    mg_context* m_context = nullptr;
+    std::unique_ptr<RemoteNetwork> m_network;
     int m_port = 0;
-
-    std::mutex m_waitLock;
-    std::condition_variable m_waitCondition;
-    bool m_stopping = false;
-
-    // The open sockets; the sender holds the lock while it writes, so a socket is not freed under
-    // it.
-    std::mutex m_socketLock;
-    std::vector<mg_connection*> m_sockets;
     std::atomic<int> m_clientCount{0};
-    std::atomic<int> m_nextSocketId{1};
-
-    std::mutex m_outLock;
-    std::condition_variable m_outCondition;
-    std::deque<QByteArray> m_outbox;
-    bool m_senderStop = false;
-    std::thread m_sender;
+    // The WebSockets that sent requests, read by the holds' watch without a lock.
+    std::map<int, std::shared_ptr<const RemoteSocketLife>> m_lives;
 };

@@ -230,7 +230,7 @@ def check_package(deb, app_id):
     if fields.get("Package") != "vellcontrol":
         problem("%s: the package is called %r" % (deb, fields.get("Package")))
     depends = fields.get("Depends", "")
-    for library in ("libqt5widgets5", "libqt5serialport5", "libqt5network5", "libcivetweb1", "libudev1",
+    for library in ("libqt5widgets5", "libqt5serialport5", "libqt5network5", "libudev1",
                     "libc6"):
         if not re.search(r"(^|, )%s( |,|$)" % re.escape(library), depends):
             problem("%s: Depends lacks %s: %r" % (deb, library, depends))

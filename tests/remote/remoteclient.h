@@ -7,9 +7,7 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
-
-struct mg_connection;
+#include <memory>
 
 // A free TCP port on the loopback address, for a server started right after.
 int freePort();
@@ -18,6 +16,7 @@ struct HttpAnswer {
     int status = 0;
     QJsonObject body;
     QByteArray raw;
+    QList<QByteArray> headerNames;
 };
 
 // One HTTP request over a real connection, while the event loop runs (the window answers it on
@@ -26,20 +25,30 @@ HttpAnswer httpRequest(int port, const QByteArray& method, const QString& path,
                        const QByteArray& body = {},
                        const std::map<QByteArray, QByteArray>& headers = {});
 
-// A WebSocket client on the events path (CivetWeb's client, on its own thread): keeps every
-// message it receives.
+// The bytes as they are, on a connection of its own that then sends no more when halfClose, and
+// the answer; blocks without the event loop, so it may run on another thread.
+HttpAnswer httpRaw(int port, const QByteArray& request, bool halfClose = false);
+
+// A WebSocket client on the events path (Boost.Beast, on a thread of its own): keeps every message
+// it receives. One made not to read never takes a byte from the server after its handshake.
 class EventClient {
 public:
-    EventClient() = default;
+    explicit EventClient(bool reads = true);
     ~EventClient();
     EventClient(const EventClient&) = delete;
     EventClient& operator=(const EventClient&) = delete;
 
-    bool open(int port, const QString& path = QStringLiteral("/api/v1/events"),
-              const char* origin = nullptr);
+    // The status of the handshake's answer: 101 when the socket is open, the server's refusal
+    // otherwise, 0 without an answer.
+    int open(int port, const QString& path = QStringLiteral("/api/v1/events"),
+             const QByteArray& origin = {});
     void close();
     bool isClosed() const;
+    // The code of the server's close frame, 0 before one came.
+    int closeCode() const;
     void send(const QJsonObject& message);
+    // Bytes straight onto the connection, frame headers included.
+    void rawSend(const QByteArray& bytes);
     // The first message received that satisfies the condition, waiting for it while the event
     // loop runs; an empty object when none came in time.
     QJsonObject waitFor(const std::function<bool(const QJsonObject&)>& condition, int ms = 5000);
@@ -47,13 +56,11 @@ public:
     QJsonObject command(const QByteArray& method, const QString& path,
                         const QJsonObject& body = {});
     void messagesClear();
+    // How many messages came since the last clear.
+    int received() const;
 
 private:
-    static int dataReceived(mg_connection* conn, int bits, char* data, size_t size, void* self);
-    static void closed(const mg_connection* conn, void* self);
-
-    mg_connection* m_conn = nullptr;
-    mutable std::mutex m_lock;
-    QList<QJsonObject> m_messages;
-    bool m_closed = false;
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+    const bool m_reads;
 };
