@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -336,10 +338,23 @@ void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
     QVERIFY(waitUntil(
         [this] { return rig->portScans > 0 && !rig->window->findChild<ScanProgressDialog*>(); },
         5000));
-    for (int entry : {3, 4, 5, 8}) {
-        menuRun(entry);
-        QVERIFY(!rig->window->findChild<ScanProgressDialog*>());
-    }
+    // The camera entries are greyed and say why, instead of doing nothing without a word.
+    QStringList disabled;
+    QTimer::singleShot(50, [&disabled] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && !action->isEnabled()) {
+                disabled
+                    << QStringLiteral("%1 %2").arg(action->data().toInt()).arg(action->toolTip());
+            }
+        }
+        menu->close();
+    });
+    emit rig->window->customContextMenuRequested(QPoint(200, 200));
+    const QString why = QStringLiteral("No camera is connected");
+    QCOMPARE(disabled, QStringList({"2 " + why, "3 " + why, "4 " + why, "5 " + why, "8 " + why}));
+    QVERIFY(!rig->window->findChild<ScanProgressDialog*>());
     QVERIFY(!QSettings().contains(QStringLiteral("prefs/saved_preset")));
 
     // A camera that comes later gets no flip it never asked for.

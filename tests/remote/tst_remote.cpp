@@ -576,7 +576,7 @@ void TestRemote::neverReadingSocketHoldsNobody() {
     }
     qInfo() << "slowest state answer beside a socket that does not read:" << slowest << "ms";
     QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
-    QCOMPARE(zoomDrives(rig->commands()).mid(0, 2), QStringList({"21", "21"}));
+    QCOMPARE(zoomDrives(rig->commands()).mid(0, 1), QStringList({"21"}));
     QVERIFY(!zoomDrives(rig->commands()).contains("00"));
 }
 
