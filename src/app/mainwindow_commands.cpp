@@ -194,7 +194,8 @@ void MainWindow::cmdZoom(int op) {
 }
 
 QString MainWindow::cameraNotReadyText() const {
-    const QString name = deviceSet->currentDevice()->deviceName(true);
+    // The name as its slot button shows it: asking the camera is what cannot be done.
+    const QString name = cameraButtons[deviceSet->selectedSlot()]->text();
     switch (cameraCondition()) {
         case CameraCondition::Ready:
             return QString();
@@ -274,7 +275,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             if (DeviceInterface* confirmed =
                     cameraActionConfirmed(CameraQuestion::FactoryDefault)) {
                 factoryDefaultPending = confirmed;
-                viscaSet(confirmed, visca_mem_reset, defaultMemory, -1);
+                confirmed->queueSet(visca_mem_reset, defaultMemory, -1);
                 cameraPresetRecall(defaultMemory);
             }
             break;

@@ -47,10 +47,9 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
                     return row->command.send(&device->m_link, &device->m_camera, uint32_t(val1),
                                              uint32_t(val2));
                 },
-                retryable);
+                retryable, &wentQuiet);
             refused = device->m_link.failure == ViscaFailureErrorReply;
             device->zoomDriveNote(id, val1, result == kViscaOk && !refused);
-            wentQuiet = device->exchangeEnded();
         } else {
             logStandardOutput(
                 QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")
@@ -94,12 +93,11 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
                 [&] {
                     return row->inquiry.run(&device->m_link, &device->m_camera, &first, &second);
                 },
-                true);
+                true, &wentQuiet);
             if (result == kViscaOk) {
                 val1 = viscaSetState(id, first);
                 val2 = second;
             }
-            wentQuiet = device->exchangeEnded();
         }
         if (result == kViscaOk)
             device->m_cache.store(id, val1, val2);

@@ -120,9 +120,7 @@ bool DeviceInterface::exchangeAllowed(int id) const {
            (m_rereading && QThread::currentThread() == m_worker);
 }
 
-bool DeviceInterface::exchangeEnded() {
-    if (!m_silent)
-        return false;
+bool DeviceInterface::quietMark() {
     m_zoomDriveEnded = true;
     m_rereading = false;
     return m_answering.exchange(false);
@@ -141,7 +139,8 @@ void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
     }
 }
 
-uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange, bool retryable) {
+uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange, bool retryable,
+                                      bool* wentQuiet) {
     const uint64_t start = clockMilliseconds();
     uint32_t result = exchange();
     if (result == kViscaOk) {
@@ -170,10 +169,12 @@ uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange,
         }
         m_link.timeoutMs = 0;
     }
-    // Not a byte came back; an acknowledged command that then timed out is a slow camera.
-    m_silent = result != kViscaOk && !answeredProbe && m_link.failure == ViscaFailureNoAnswer &&
-               m_link.replyType != ViscaReplyAcknowledge;
     m_lastExchangeMs = clockMilliseconds();
+    // Not a byte came back; an acknowledged command that then timed out is a slow camera.
+    const bool silent = result != kViscaOk && !answeredProbe &&
+                        m_link.failure == ViscaFailureNoAnswer &&
+                        m_link.replyType != ViscaReplyAcknowledge;
+    *wentQuiet = silent && quietMark();
     return result;
 }
 
@@ -198,27 +199,24 @@ void DeviceInterface::answeringLost() {
 }
 
 bool DeviceInterface::probe() {
-    // Faster than any camera answers: the line refused at once.
-    constexpr uint64_t goneWithinMs = 100;
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     if (!isOpen() || m_answering)
         return false;
-    const uint64_t start = clockMilliseconds();
     if (linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) == kViscaOk)
         return true;
-    if (clockMilliseconds() - start < goneWithinMs) {
-        ViscaLink gone{};
-        gone.handle = m_link.handle;
-        portClose(&gone);
-        m_link = ViscaLink{};
-        const QByteArray path = m_port.path().toLocal8Bit();
-        // Still held while closed: the next probe fails at once and tries the port again.
-        if (linkStart(&m_link, &m_camera, path.constData())) {
-            qCInfo(lcDevices).noquote() << "camera on" << portName() << "opened again";
-            return true;
-        }
-    }
-    return false;
+    if (!portHungUp(m_link.handle))
+        return false;
+    // The line is gone, and its camera may be back on the same path (a receiver plugged in again,
+    // a simulated camera restarted on its link); still held, the device tries the port afresh.
+    ViscaLink gone{};
+    gone.handle = m_link.handle;
+    portClose(&gone);
+    m_link = ViscaLink{};
+    const QByteArray path = m_port.path().toLocal8Bit();
+    if (!linkStart(&m_link, &m_camera, path.constData()))
+        return false;
+    qCInfo(lcDevices).noquote() << "camera on" << portName() << "opened again";
+    return true;
 }
 
 void DeviceInterface::returnStart() {

@@ -110,16 +110,17 @@ private:
     void resetState();
     // Runs one exchange under the device lock. A reply that went missing is asked for again once
     // (retryable: inquiries and absolute sets) or, for a relative command, the camera is probed at
-    // once; only when that gets no byte either does the link's failure say no answer.
-    uint32_t exchangeRun(const std::function<uint32_t()>& exchange, bool retryable);
+    // once; only when that gets no byte either is the camera quiet, and *wentQuiet tells whether
+    // it has just become so (answeringLost is then due, outside the lock).
+    uint32_t exchangeRun(const std::function<uint32_t()>& exchange, bool retryable,
+                         bool* wentQuiet);
     // How long a retry or confirming probe waits: a few of this camera's recent reply times.
     uint32_t confirmTimeoutMs() const;
     // The exchange gate of viscaSet and viscaGet: false when the message must fail at once because
     // the camera is known not to answer.
     bool exchangeAllowed(int id) const;
-    // After exchangeRun under the device lock: notes a camera that gave no answer at all (an
-    // acknowledged command that timed out is slow, not quiet). True when it has just gone quiet.
-    bool exchangeEnded();
+    // Under the device lock: the camera gave no answer at all. True when it has just gone quiet.
+    bool quietMark();
     // After a set: notes a zoom drive that the message ended, or that was not done (refused, no
     // answer, or not sent to a quiet camera).
     void zoomDriveNote(int id, int val1, bool done);
@@ -148,8 +149,6 @@ private:
     std::atomic<uint64_t> m_lastExchangeMs{0};
     // The camera's recent reply time in milliseconds, decaying; guarded by the device lock.
     uint32_t m_replyMs = 0;
-    // The last exchangeRun got no byte back, retry or probe included; device lock.
-    bool m_silent = false;
     PortDescription m_port;
     ViscaQueueThread* m_worker = nullptr;
     std::deque<QueueEntry> m_setQueue;

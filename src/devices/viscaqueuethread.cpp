@@ -19,12 +19,6 @@ constexpr uint64_t idleAskMs = 600;
 // before it counts as answering, so that a flapping line does not cost a time-out per flap.
 constexpr uint64_t flapWindowMs = 30000;
 constexpr int flappingProbes = 3;
-
-std::chrono::steady_clock::time_point clockPoint(uint64_t milliseconds) {
-    const auto now = std::chrono::steady_clock::now();
-    const uint64_t current = clockMilliseconds();
-    return now + std::chrono::milliseconds(int64_t(milliseconds) - int64_t(current));
-}
 }  // namespace
 
 ViscaQueueThread::ViscaQueueThread(DeviceInterface* device) : QThread(device), m_device(device) {}
@@ -55,13 +49,15 @@ void ViscaQueueThread::run() {
             answeredInRow = 0;
         }
         quietSeen = quiet;
-        const uint64_t askIdleAt = device->m_lastExchangeMs + idleAskMs;
         if (device->m_setQueue.empty() && device->m_getQueue.empty()) {
+            const uint64_t lastMs = device->m_lastExchangeMs;
+            const uint64_t idleMs = clockMilliseconds() - lastMs;
             if (quiet)
                 device->m_queueCondition.wait_until(lock, nextProbe);
-            else if (open)
-                device->m_queueCondition.wait_until(lock, clockPoint(askIdleAt));
-            else
+            else if (open && idleMs < idleAskMs)
+                device->m_queueCondition.wait_for(lock,
+                                                  std::chrono::milliseconds(idleAskMs - idleMs));
+            else if (!open)
                 device->m_queueCondition.wait(lock);
         }
 

@@ -346,6 +346,15 @@ uint32_t portClearError(ViscaPortHandle handle) {
     return tcgetattr(descriptorOf(handle), &settings) == 0 ? kViscaOk : kViscaFailed;
 }
 
+bool portHungUp(ViscaPortHandle handle) {
+    if (handle == 0) {
+        return true;
+    }
+    // A hung-up line also reports itself readable; only the hang-up flags tell.
+    pollfd port{descriptorOf(handle), POLLIN, 0};
+    return poll(&port, 1, 0) > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void microSleep(uint32_t microseconds) {
     const uint32_t milliseconds = microseconds / 1000;
     if (milliseconds == 0) {

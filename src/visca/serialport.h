@@ -45,5 +45,9 @@ uint32_t portDropInput(ViscaPortHandle handle);
 // Makes a port usable again after a line error.
 uint32_t portClearError(ViscaPortHandle handle);
 
+// Whether the line has hung up (the adapter unplugged, the other end of a pseudo-terminal closed)
+// or there is no port: nothing will ever come through it again.
+bool portHungUp(ViscaPortHandle handle);
+
 // Blocks for microseconds / 1000 whole milliseconds.
 void microSleep(uint32_t microseconds);
