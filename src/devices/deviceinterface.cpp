@@ -202,8 +202,13 @@ bool DeviceInterface::probe() {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     if (!isOpen() || m_answering)
         return false;
-    if (linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) == kViscaOk)
-        return true;
+    if (linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) == kViscaOk) {
+        // A camera that comes back may first answer what it was sent while it stalled; once the
+        // line has been silent for a few of its reply times, a second answer is its own.
+        constexpr uint32_t settleLimitMs = 5000;
+        lineSettle(&m_link, confirmTimeoutMs(), settleLimitMs);
+        return linkProbe(&m_link, &m_camera, kViscaReplyTimeoutMs) == kViscaOk;
+    }
     if (!portHungUp(m_link.handle))
         return false;
     // The line is gone, and its camera may be back on the same path (a receiver plugged in again,

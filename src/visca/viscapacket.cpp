@@ -15,7 +15,7 @@ constexpr uint32_t kWriteAttempts = 3;
 // without a byte means whatever was still on its way has arrived.
 constexpr uint32_t kDrainSilenceMs = 10;
 // A line that never falls silent (a camera sending garbage) must not hold the exchange for long.
-constexpr uint64_t kDrainLimitUs = 250000;
+constexpr uint32_t kDrainLimitMs = 250;
 
 // What an exchange takes as its own reply.
 enum class Expect { Command, Inquiry, Address };
@@ -48,17 +48,7 @@ uint64_t deadlineIn(uint32_t timeoutMs) {
 void drain(ViscaLink* link) {
     if (link->unsettled != 0) {
         link->unsettled = 0;
-        const uint64_t limit = clockMicroseconds() + kDrainLimitUs;
-        uint8_t byte = 0;
-        int dropped = 0;
-        while (clockMicroseconds() < limit &&
-               portReadWithin(link->handle, &byte, kDrainSilenceMs) == kViscaOk) {
-            ++dropped;
-        }
-        if (dropped > 0) {
-            viscaLog(ViscaLogDebug, "visca: drained %d late bytes before the next exchange",
-                     dropped);
-        }
+        lineSettle(link, kDrainSilenceMs, kDrainLimitMs);
     }
     portDropInput(link->handle);
 }
@@ -182,6 +172,20 @@ uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_
 }
 
 }  // namespace
+
+int32_t lineSettle(ViscaLink* link, uint32_t silenceMs, uint32_t limitMs) {
+    const uint64_t limit = deadlineIn(limitMs);
+    uint8_t byte = 0;
+    int32_t dropped = 0;
+    while (clockMicroseconds() < limit &&
+           portReadWithin(link->handle, &byte, silenceMs) == kViscaOk) {
+        ++dropped;
+    }
+    if (dropped > 0) {
+        viscaLog(ViscaLogDebug, "visca: dropped %d late bytes", static_cast<int>(dropped));
+    }
+    return dropped;
+}
 
 const char* viscaErrorText(int32_t errorCode) {
     switch (errorCode) {

@@ -83,6 +83,9 @@ uint32_t inquiryReplyWait(ViscaLink* link, int32_t replyLength);
 // After a command that was acknowledged and then timed out (a lens that travels for seconds):
 // waits up to timeoutMs more for the completion or error of that acknowledgement's socket.
 uint32_t completionWait(ViscaLink* link, uint32_t timeoutMs);
+// Reads and drops whatever arrives until the line has been silent for silenceMs, for at most
+// limitMs in all; the number of bytes dropped.
+int32_t lineSettle(ViscaLink* link, uint32_t silenceMs, uint32_t limitMs);
 // packetSend, then replyWait.
 uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
 

@@ -31,6 +31,7 @@ private slots:
     void failedExchangesKeepValues_data();
     void failedExchangesKeepValues();
     void refusedSetIsNotCached();
+    void returnSkipsRepliesOfTheStall();
     void panWordHasOneForm_data();
     void panWordHasOneForm();
 
@@ -308,6 +309,24 @@ void TestCameraMessages::failedExchangesKeepValues() {
     QCOMPARE(val1, answered ? 400 : 300);
     // The camera answered something each time: it is not quiet.
     QVERIFY(device->isAnswering());
+}
+
+// A camera that stalled answers what it was sent meanwhile when it comes back: those late replies
+// must not pass for the values read on its return.
+void TestCameraMessages::returnSkipsRepliesOfTheStall() {
+    sim->setValue(vellsim::key::eptOnOff, viscaOff);
+    sim->setSilent(true);
+    int value = 0;
+    QCOMPARE(device->valueGet(visca_zoom_value, value, false), 255);
+    QVERIFY(!device->isAnswering());
+    // The probe's answer, and after it, at the wire's pace, the power reply of a probe sent during
+    // the stall, which has the length of the ePTZ switch's reply, the first value read again.
+    sim->setPace(true);
+    sim->scriptReplies({{0x90, 0x50, 0x02, 0xFF, 0x90, 0x50, 0x02, 0xFF}});
+    sim->setSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isAnswering(), 10000);
+    QCOMPARE(device->valueCached(visca_ept_onoff, value), 0);
+    QCOMPARE(value, viscaOff);
 }
 
 void TestCameraMessages::refusedSetIsNotCached() {
