@@ -224,6 +224,18 @@ bool DeviceInterface::probe() {
     return true;
 }
 
+void DeviceInterface::idleAsk(uint64_t idleMs) {
+    // Held across the check and the exchange: an exchange that ended while the worker waited for
+    // the lock keeps its outcome (lastFailure, a completion still owed) for its caller.
+    std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+    if (!m_answering || clockMilliseconds() < m_lastExchangeMs + idleMs)
+        return;
+    // The temperature: short, and a value the camera changes by itself.
+    int temperature = 0;
+    int unused = 0;
+    viscaGet(this, visca_temperature, temperature, unused, false);
+}
+
 void DeviceInterface::returnStart() {
     m_rereading = true;
     // A drive that was running when the camera went quiet would run to the lens's end.
@@ -379,5 +391,7 @@ int DeviceInterface::commandCompletionWait(uint32_t timeoutMs) {
     std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
     if (!isOpen())
         return kViscaFailed;
-    return int(completionWait(&m_link, timeoutMs));
+    const uint32_t result = completionWait(&m_link, timeoutMs);
+    m_lastExchangeMs = clockMilliseconds();
+    return int(result);
 }

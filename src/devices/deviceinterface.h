@@ -130,6 +130,9 @@ private:
     // when it was answered. A probe that fails at once met a line that is gone (hung up, unplugged
     // and replaced on the same path): the port is opened afresh for the next one.
     bool probe();
+    // The worker's check of an answering camera that nothing has talked to for idleMs: one light
+    // inquiry, so that a camera that went quiet untouched is noticed.
+    void idleAsk(uint64_t idleMs);
     // After the probes: the stop a drive may still need, then the worker reads every value again.
     void returnStart();
 

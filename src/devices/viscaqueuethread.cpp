@@ -94,11 +94,8 @@ void ViscaQueueThread::run() {
                 returnedMs = clockMilliseconds();
         } else if (open && !quiet && device->m_setQueue.empty() && device->m_getQueue.empty() &&
                    clockMilliseconds() >= device->m_lastExchangeMs + idleAskMs) {
-            // The temperature: short, and a value the camera changes by itself.
             lock.unlock();
-            int temperature = 0;
-            int unused = 0;
-            viscaGet(device, visca_temperature, temperature, unused, false);
+            device->idleAsk(idleAskMs);
             lock.lock();
         }
     }

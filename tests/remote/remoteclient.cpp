@@ -148,11 +148,15 @@ int EventClient::open(int port, const QString& path, const QByteArray& origin) {
         m_connection.reset();
         return 0;
     }
-    c.ws.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
-        if (!origin.isEmpty()) {
-            request.set(beast::http::field::origin, origin.toStdString());
-        }
-    }));
+    // The decorator keeps no copy of its own: the Boost 1.74 one leaks what it captures on a
+    // declined upgrade, and it is called only during the handshake below.
+    const std::string originText = origin.toStdString();
+    c.ws.set_option(
+        websocket::stream_base::decorator([text = &originText](websocket::request_type& request) {
+            if (!text->empty()) {
+                request.set(beast::http::field::origin, *text);
+            }
+        }));
     // Only the asynchronous handshake hands over a refusal's answer.
     websocket::response_type response;
     bool answered = false;
