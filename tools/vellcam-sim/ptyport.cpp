@@ -130,6 +130,9 @@ void PtyPort::close() {
             ::unlink(link_.c_str());
         link_.clear();
     }
+    // Each open makes an inotify instance of its own; the user's few (128) run out otherwise.
+    if (watch_ >= 0)
+        ::close(watch_);
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)
