@@ -36,8 +36,17 @@ try {
   // The recall last: the window reads a camera memory back afterwards, and a zoom asked for
   // meanwhile would find no camera to drive.
   await page.click('#banks button[data-bank="camera"]');
+  // The flash lasts 600 ms, which a busy machine can let pass between two looks: it is noted as
+  // it happens.
+  await page.evaluate(() => {
+    const button = document.getElementById("preset-camera-3");
+    window.flashSeen = false;
+    new MutationObserver(() => {
+      window.flashSeen = window.flashSeen || button.classList.contains("flash");
+    }).observe(button, { attributes: true, attributeFilter: ["class"] });
+  });
   await page.click("#preset-camera-3");
-  await page.waitForSelector("#preset-camera-3.flash");
+  await page.waitForFunction(() => window.flashSeen);
   await page.screenshot({ path: screenshot });
   console.log("remote page: preset recalled, zoom held from " + zoomBefore);
 } finally {
