@@ -69,6 +69,8 @@ bool DeviceInterface::serialOpen() {
         started = linkStart(&m_link, &m_camera, path.constData());
     }
     m_open = m_link.handle != 0;
+    // The open talked to the camera: the idle check counts from here, not from the epoch.
+    m_lastExchangeMs = clockMilliseconds();
     // A camera reopened by a rescan starts afresh, whatever its last link did.
     m_answering = true;
     m_rereading = false;
