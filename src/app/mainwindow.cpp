@@ -35,6 +35,7 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     deviceSet = new DeviceSet(this);
     connect(deviceSet, &DeviceSet::sig_deviceChanged, this, &MainWindow::slot_deviceChanged);
     connect(deviceSet, &DeviceSet::sig_answeringChanged, this, &MainWindow::slot_answeringChanged);
+    connect(deviceSet, &DeviceSet::sig_valuesChanged, this, &MainWindow::slot_valuesChanged);
 
     widgetsBuild();
     prefsRestore();
@@ -52,7 +53,7 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     connect(updateTimer, &QTimer::timeout, this, &MainWindow::slot_updateTimer);
     updateTimer->start(100);
 
-    remoteControl = new RemoteControl(this);
+    remoteControl = new RemoteControl(this, deviceSet, presetGroup, paneCamera);
     remoteApply();
 }
 
@@ -186,10 +187,18 @@ void MainWindow::slot_selectCamera(bool on) {
     // Left running on the camera being left, a stick zoom would carry its lens to the end.
     joystickZoomRelease();
     deviceSet->deviceSelect(k);
+    emit sig_cameraSelected();
     if (deviceSet->currentDevice()->isOpen()) {
         uiSync(true);
     } else {
         QTimer::singleShot(100, this, &MainWindow::slot_openFail);
+    }
+}
+
+void MainWindow::cameraChoose(int slot) {
+    // The button's toggled signal selects the camera; an empty slot's button is disabled.
+    if (slot >= 0 && slot < DeviceSet::slotCount && cameraButtons[slot]->isEnabled()) {
+        cameraButtons[slot]->setChecked(true);
     }
 }
 
@@ -204,24 +213,12 @@ void MainWindow::updateSlotButtons() {
     }
 }
 
-MainWindow::CameraCondition MainWindow::cameraCondition() const {
+CameraCondition MainWindow::cameraCondition() const {
     // Other cameras installing leave the selected one as it is.
     if (rescanActive || deviceSet->slotPending(deviceSet->selectedSlot())) {
         return CameraCondition::Missing;
     }
-    return deviceCondition(deviceSet->currentDevice());
-}
-
-MainWindow::CameraCondition MainWindow::deviceCondition(DeviceInterface* device) {
-    if (!device || !device->isOpen()) {
-        return CameraCondition::Missing;
-    }
-    if (!device->isAnswering()) {
-        return CameraCondition::Quiet;
-    }
-    int power = viscaOn;
-    device->valueCached(visca_power, power);
-    return power == viscaOff ? CameraCondition::Standby : CameraCondition::Ready;
+    return cameraConditionOf(deviceSet->currentDevice());
 }
 
 void MainWindow::controlsEnable(CameraCondition condition) {

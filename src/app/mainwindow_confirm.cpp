@@ -10,7 +10,7 @@ DeviceInterface* MainWindow::cameraActionConfirmed(CameraQuestion question) {
     const QPointer<DeviceInterface> asked = deviceSet->currentDevice();
     const bool goAhead = cameraQuestionAsk(this, question,
                                            QStringLiteral("\"%1\" (slot %2)")
-                                               .arg(asked->deviceName(true))
+                                               .arg(asked->deviceNameCached())
                                                .arg(deviceSet->selectedSlot() + 1));
     if (!goAhead || !asked || asked != deviceSet->currentDevice() || !asked->isOpen()) {
         return nullptr;

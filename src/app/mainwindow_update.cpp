@@ -12,6 +12,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "operations/cameraoperations.h"
 #include "panes/statustexts.h"
 
 namespace {
@@ -81,18 +82,38 @@ void MainWindow::slot_postWarning(WarningType wtype) {
 
 void MainWindow::uiSync(bool useCache) {
     DeviceInterface* device = deviceSet->currentDevice();
-    // A quiet camera's last values are all the panes can have.
-    if (!useCache && device->isAnswering()) {
-        device->cacheInvalidate();
+    // The worker reads every value again; meanwhile the last ones stay shown, and each shows
+    // anew as its answer arrives. A quiet camera's last values are all the panes can have.
+    if (!useCache) {
+        CameraOperations::of(device)->read(viscaAllIds & ~viscaIdBit(visca_baud_rate));
     }
-    int power = viscaOff;
-    device->valueGet(visca_power, power, true);
-    {
-        const QSignalBlocker blocker(powerButton);
-        powerButton->setChecked(power == viscaOn);
-    }
+    powerShow();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->paneRefresh(true);
+    }
+    statusLineUpdate();
+}
+
+void MainWindow::powerShow() {
+    int power = viscaOff;
+    deviceSet->currentDevice()->valueCached(visca_power, power);
+    const QSignalBlocker blocker(powerButton);
+    powerButton->setChecked(power == viscaOn);
+}
+
+void MainWindow::slot_valuesChanged(DeviceInterface* device, quint64 ids) {
+    if (ids & (viscaIdBit(visca_user_reg_0) | viscaIdBit(visca_user_reg_1) |
+               viscaIdBit(visca_user_reg_2) | viscaIdBit(visca_power))) {
+        updateSlotButtons();
+    }
+    if (device != deviceSet->currentDevice() || rescanActive) {
+        return;
+    }
+    if (ids & viscaIdBit(visca_power)) {
+        powerShow();
+    }
+    for (PaneBase* pane : qAsConst(panes)) {
+        pane->paneShow(ids);
     }
     statusLineUpdate();
 }
@@ -113,7 +134,7 @@ void MainWindow::slot_power(bool on) {
     if (!device) {
         return;
     }
-    viscaSet(device, visca_power, viscaOnOff(on), -1);
+    CameraOperations::of(device)->valueSet(visca_power, viscaOnOff(on));
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
     }
@@ -123,17 +144,20 @@ void MainWindow::slot_resync(ResyncType refreshType) {
     DeviceInterface* device = deviceSet->currentDevice();
     switch (refreshType) {
         case ResyncRestart:
-            viscaSet(device, visca_reset, 0, -1);
+            CameraOperations::of(device)->valueSet(visca_reset, 0);
             reloadCamera = device;
             showStatusDialog(StatusRestarting);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
         case ResyncCameraId: {
             const int slot = deviceSet->selectedSlot();
+            // The number just asked for, also before the camera has it.
             int id = -1;
-            device->valueGet(visca_cam_id, id, true);
+            int unused = -1;
+            CameraOperations* camera = CameraOperations::of(device);
+            camera->valueWanted(visca_cam_id, id, unused);
             if (id < 0 || id > 7) {
-                device->queueSet(visca_cam_id, slot, -1);
+                camera->valueSet(visca_cam_id, slot);
                 return;
             }
             if (id == slot) {
@@ -141,6 +165,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
             }
             deviceSet->deviceSwap(id, slot);
             updateSlotButtons();
+            emit sig_cameraSelected();
             break;
         }
         case ResyncName:
@@ -159,6 +184,7 @@ void MainWindow::slot_deviceChanged() {
         return;
     }
     deviceSet->deviceSelect(deviceSet->selectedSlot());
+    emit sig_cameraSelected();
     const int count = deviceSet->deviceCount();
     if (count > 0) {
         uiSync(true);
@@ -173,7 +199,7 @@ void MainWindow::slot_deviceChanged() {
     }
     // The flip goes to the camera that was reset, even if another one was selected meanwhile.
     if (factoryDefaultPending) {
-        factoryDefaultPending->flipVSet(false);
+        CameraOperations::of(factoryDefaultPending)->valueSet(visca_flipv, viscaOn);
         factoryDefaultPending = nullptr;
         emit sig_resync(ResyncFactoryDefault);
     }

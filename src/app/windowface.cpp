@@ -175,7 +175,7 @@ void slotButtonShow(QPushButton* button, int slot, DeviceInterface* device) {
     const int k = slot + 1;
     const bool quiet = device && device->isOpen() && !device->isAnswering();
     if (device) {
-        const QString name = device->deviceName(true);
+        const QString name = device->deviceNameCached();
         button->setText(name);
         button->setToolTip(
             quiet ? QStringLiteral("%1 is not answering").arg(name)

@@ -62,16 +62,24 @@ void ViscaQueueThread::run() {
         }
 
         while (!device->m_setQueue.empty()) {
-            const DeviceInterface::QueueEntry entry = device->m_setQueue.front();
+            DeviceInterface::QueueEntry entry = std::move(device->m_setQueue.front());
             device->m_setQueue.pop_front();
+            device->m_running = {entry.job ? int(visca_msg_none) : entry.id, entry.val1,
+                                 entry.val2};
+            device->m_workerBusy = true;
             lock.unlock();
-            if (entry.id != visca_msg_none)
+            if (entry.job)
+                entry.job();
+            else if (entry.id != visca_msg_none)
                 viscaSet(device, entry.id, entry.val1, entry.val2);
             lock.lock();
+            device->m_running = {visca_msg_none, 0, 0};
+            device->m_workerBusy = false;
         }
         while (!device->m_getQueue.empty()) {
             const DeviceInterface::QueueEntry entry = device->m_getQueue.front();
             device->m_getQueue.pop_front();
+            device->m_workerBusy = true;
             lock.unlock();
             if (entry.id == visca_msg_pop) {
                 emit device->sig_popNotify(entry.val1);
@@ -81,6 +89,7 @@ void ViscaQueueThread::run() {
                 viscaGet(device, entry.id, val1, val2, false);
             }
             lock.lock();
+            device->m_workerBusy = false;
         }
         if (m_stop)
             break;

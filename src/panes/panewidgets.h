@@ -19,6 +19,9 @@ void sliderSet(QAbstractSlider* slider, int value);
 // Makes the row holding the value current and marks it; a value no row holds selects none.
 void listShow(KezComboBox* list, int value);
 
+// Where each page of the Settings pane sits in it.
+inline const QRect settingsPageRect(178, 9, 476, 377);
+
 // The grey of the panes' captions, and the same at the Settings pane's smaller size.
 QString greyTextSheet();
 QString greySmallSheet();

@@ -1,6 +1,7 @@
 #include "panes/statustexts.h"
 
 #include "devices/cameramessages.h"
+#include "devices/videoformat.h"
 #include "panes/valueconversions.h"
 #include "widgets/sliderkind.h"
 #include "widgets/valuetext.h"
@@ -9,27 +10,13 @@ namespace {
 
 const QString none = QStringLiteral("---");
 
-struct FormatText {
-    int format;
-    const char* text;
-    // With ePTZ on the camera sends the HD window, not the UHD frame.
-    const char* eptzText;
-};
-
-constexpr FormatText formatTexts[] = {
-    {1, "1080i29.97", nullptr},  {4, "1080i25", nullptr},         {6, "1080p29.97", nullptr},
-    {8, "1080p25", nullptr},     {9, "720p59.94", nullptr},       {12, "720p50", nullptr},
-    {19, "1080p59.94", nullptr}, {20, "1080p50", nullptr},        {27, "NTSC", nullptr},
-    {28, "PAL", nullptr},        {29, "UHDp29.97", "1080p59.94"}, {30, "UHDp25", "1080p50"},
-};
-
-QString videoFormatText(int format, bool eptzOn) {
-    for (const FormatText& entry : formatTexts) {
-        if (entry.format == format) {
-            return QString::fromLatin1(eptzOn && entry.eptzText ? entry.eptzText : entry.text);
-        }
+QString videoFormatText(int code, bool eptzOn) {
+    const VideoFormat* format = videoFormatOf(code);
+    if (!format) {
+        return QStringLiteral("-----");
     }
-    return QStringLiteral("-----");
+    return QString::fromLatin1(eptzOn && format->eptzStatusText ? format->eptzStatusText
+                                                                : format->statusText);
 }
 
 }  // namespace

@@ -74,13 +74,16 @@ void RemoteServer::exchangeStart(std::shared_ptr<RemoteExchange> exchange,
             }
             QElapsedTimer handled;
             handled.start();
-            exchange->reply = remoteHandle(request, *m_target);
+            // A preset is answered once the camera's worker has carried it out.
+            remoteHandle(request, *m_target, [exchange, done](const RemoteReply& reply) {
+                exchange->reply = reply;
+                done();
+            });
             // What a request costs the window, for anyone who wonders why it is slow.
             qCDebug(lcRemote).noquote()
                 << QStringLiteral("%1 %2 handled in %3 us")
                        .arg(QString::fromLatin1(request.method), request.path)
                        .arg(handled.nsecsElapsed() / 1000);
-            done();
         },
         Qt::QueuedConnection);
 }

@@ -310,7 +310,7 @@ void TestMainWindow::cameraIdResync() {
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     DeviceInterface* device = deviceSet()->currentDevice();
 
-    QCOMPARE(viscaSet(device, visca_cam_id, newId, -1), 0);
+    QCOMPARE(workerSet(device, visca_cam_id, newId, -1), 0);
     emit rig->window->sig_resync(ResyncCameraId);
 
     QCOMPARE(deviceSet()->selectedSlot(), slot);
@@ -328,8 +328,12 @@ void TestMainWindow::nameResyncRenamesSlot() {
     windowStart({simCamera(0, "CamA"), simCamera(1, "CamB")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     slotButton(2)->click();
-    deviceSet()->currentDevice()->deviceNameSet(QStringLiteral("Stage"));
-    QCOMPARE(slotButton(2)->text(), QStringLiteral("CamB"));
+    workerRun(deviceSet()->currentDevice(), [](DeviceInterface* camera) {
+        camera->deviceNameSet(QStringLiteral("Stage"));
+        return 0;
+    });
+    // A name written by another source shows as soon as the camera has it.
+    QTRY_COMPARE(slotButton(2)->text(), QStringLiteral("Stage"));
 
     emit rig->window->sig_resync(ResyncName);
     QCOMPARE(slotButton(2)->text(), QStringLiteral("Stage"));
@@ -374,6 +378,7 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
     power->click();
     QCOMPARE(asked, on ? QString() : QStringLiteral("Camera Standby"));
     QCOMPARE(power->isChecked(), on);
+    rig->settle();
     QCOMPARE(rig->camera(0).value(vellsim::key::power), on ? 2 : 3);
     // Switching on reads the camera back once, two seconds later; switching off never does.
     const bool readBack = waitUntil([&] { return inquiries() > 0; }, 3000);

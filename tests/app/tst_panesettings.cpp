@@ -617,6 +617,7 @@ void TestPaneSettings::renaming() {
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(editor->text(), name);
+    rig->settle();
     QCOMPARE((QList<int>{sim(vellsim::key::userReg0), sim(vellsim::key::userReg1),
                          sim(vellsim::key::userReg2)}),
              registers);
@@ -711,7 +712,7 @@ void TestPaneSettings::unreadableSlotSelectsNone() {
     QCOMPARE(list("slotList")->currentText(), QStringLiteral("Slot 1"));
     rig->camera(0).setFault(vellsim::Fault::Error);
     pane()->infoRefresh(false);
-    QCOMPARE(list("slotList")->currentIndex(), -1);
+    QTRY_COMPARE(list("slotList")->currentIndex(), -1);
 }
 
 void TestPaneSettings::temperatureBelowZero() {

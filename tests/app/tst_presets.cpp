@@ -281,7 +281,7 @@ void TestPresets::globalRecallRestoresTheCamera() {
                                   {visca_ept_position, 100, 200},
                                   {visca_auto_exp_mode, 11, -1},
                                   {visca_video_format, 19, -1}}) {
-        QCOMPARE(viscaSet(camera, id, val1, val2), 0);
+        QCOMPARE(workerSet(camera, id, val1, val2), 0);
     }
     camera->zoomSpeed = 6;
     rig->wireClear();
@@ -308,11 +308,12 @@ void TestPresets::globalRecallSendsNothingWhenTheCameraMatches() {
     // Manual exposure: the Camera pane does not follow the camera with reads of its own.
     QVERIFY(rig->cameraStart({{key::aeMode, 3}}));
     // Set from the window, so the cache holds what was sent.
-    QCOMPARE(viscaSet(device(), visca_flipv, 2, -1), 0);
-    QCOMPARE(viscaSet(device(), visca_nr_2d3d, 4, 1), 0);
+    QCOMPARE(workerSet(device(), visca_flipv, 2, -1), 0);
+    QCOMPARE(workerSet(device(), visca_nr_2d3d, 4, 1), 0);
     QSettings().setValue("Global0_preset_available", 1);
     window()->presetType = Global;
     window()->presetSet(0);
+    rig->settle();
     if (cacheEmptied) {
         device()->cacheInvalidate();
     }
@@ -346,8 +347,8 @@ void TestPresets::globalRecallExposureStep() {
     QFETCH(QStringList, sent);
     QFETCH(QString, checkedButton);
     QVERIFY(globalStored({{key::aeMode, storedMode}, {key::iris, 9}}));
-    QCOMPARE(viscaSet(device(), visca_auto_exp_mode, cameraMode, -1), 0);
-    QCOMPARE(viscaSet(device(), visca_iris_value, 4, -1), 0);
+    QCOMPARE(workerSet(device(), visca_auto_exp_mode, cameraMode, -1), 0);
+    QCOMPARE(workerSet(device(), visca_iris_value, 4, -1), 0);
     rig->wireClear();
     window()->presetRecall(0);
     QCOMPARE(rig->commands(), sent);
@@ -379,6 +380,7 @@ void TestPresets::focusModeIsStoredAsTheCameraState() {
     QSettings().setValue("Global0_preset_available", 1);
     window()->presetType = Global;
     window()->presetSet(0);
+    rig->settle();
     QCOMPARE(storedValue("Global0_visca_focus_auto_val1"), 3);
 
     // Read back from the camera, manual focus stays manual through a recall.
@@ -402,11 +404,12 @@ void TestPresets::eptzStoreAndRecall() {
     QVERIFY(rig->cameraStart({{key::eptPan, -16}, {key::eptTilt, 300}}));
     window()->presetType = Eptz;
     window()->presetSet(3);
+    rig->settle();
     QCOMPARE(storedValue("Eptz3_visca_ept_position_pan"), -16);
     QCOMPARE(storedValue("Eptz3_visca_ept_position_tilt"), 300);
     QVERIFY(presetButton(3)->isChecked());
 
-    QCOMPARE(viscaSet(device(), visca_ept_position, 100, 200), 0);
+    QCOMPARE(workerSet(device(), visca_ept_position, 100, 200), 0);
     rig->wireClear();
     QSignalSpy resyncs(window(), &MainWindow::sig_resync);
     QTest::mouseClick(presetButton(5), Qt::LeftButton);
@@ -454,6 +457,7 @@ void TestPresets::globalSetStoresNothingWhenNothingReads() {
         nameDialogAnswer("Stage");
     }
     window()->presetSet(2);
+    rig->settle();
     QCOMPARE(presetAvailable(Global, 2), overwritten);
     QCOMPARE(storedValue("Global2_visca_zoom_value_val1"), overwritten ? 0x1000 : -99);
     QCOMPARE(storedValue("Global2_zoom_speed_val1"), overwritten ? 4 : -99);
@@ -551,6 +555,7 @@ void TestPresets::controllerWaitsWhileNamingDialogIsOpen() {
     window()->slot_controlButtonPush(405, true);
     window()->slot_controlButtonClick(100);
     window()->slot_controlButtonPush(405, false);
+    rig->settle();
     QCOMPARE(secondDialogs, 0);
     QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
     QVERIFY(presetAvailable(Global, 0));
@@ -619,6 +624,7 @@ void TestPresets::naming() {
     nameDialogAnswer(entered, &proposed, &title);
     presetMenuRun(6, 0);
     QTRY_VERIFY(!title.isEmpty());
+    rig->settle();
     QCOMPARE(proposed, QStringLiteral("untitled"));
     const QString typeName = presetTypeName(type);
     QCOMPARE(title, QStringLiteral("Name Preset %1-7").arg(typeName) + QString(35, ' ') + '|' +
@@ -791,7 +797,7 @@ void TestPresets::digitKeyActsOncePerPressWithoutChords() {
     QTest::keyPress(window(), Qt::Key_2, mods);
     for (int i = 0; i < 3; ++i) {
         // The camera's lens moved meanwhile, so a recall would send the zoom again.
-        QCOMPARE(viscaSet(device(), visca_zoom_value, 0x2000 + i, -1), 0);
+        QCOMPARE(workerSet(device(), visca_zoom_value, 0x2000 + i, -1), 0);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_2, mods, QStringLiteral("2"), true);
         QApplication::sendEvent(window(), &repeat);
     }
@@ -1037,7 +1043,7 @@ void TestPresets::cliSendsAndStoresWhatTheWindowDoes() {
     rig->wireClear();
     QSignalSpy recalled(window(), &MainWindow::sig_presetRecalled);
     QVERIFY(window()->presetRecallInBank(bank, 2));
-    QCOMPARE(recalled.count(), 1);
+    QTRY_COMPARE(recalled.count(), 1);
     QCOMPARE(recalled.at(0), QVariantList({bank, 2}));
     // The window queues an ePTZ position and a camera memory for the camera's worker.
     QTRY_VERIFY(!rig->commands().isEmpty());
@@ -1163,7 +1169,14 @@ void TestPresets::globalPresetKeepsItsBytes() {
         rig->wireClear();
         {
             SilenceAfter lost(rig->camera(0), firstRead);
-            QVERIFY(!window()->presetStoreInBank(Global, 2, QString()));
+            bool told = false;
+            bool stored = true;
+            QVERIFY(window()->presetStoreInBank(Global, 2, QString(), [&](bool done) {
+                stored = done;
+                told = true;
+            }));
+            QTRY_VERIFY_WITH_TIMEOUT(told, 15000);
+            QVERIFY(!stored);
         }
         QVERIFY2(receivedHex(rig->camera(0)).contains(firstRead), "the store read nothing");
         QCOMPARE(rig->label("warningLabel")->text(),
@@ -1239,6 +1252,7 @@ void TestPresets::namingLeavesAStoreMadeMeanwhile() {
     });
     presetMenuRun(3, 0);
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    rig->settle();
     QSettings().sync();
     QVERIFY(presetAvailable(Global, 3));
     QCOMPARE(QSettings().value("Global3_preset_name").toString(), QStringLiteral("Elsewhere"));

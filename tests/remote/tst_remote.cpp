@@ -359,7 +359,7 @@ void TestRemote::cameraNotReadyGetsConflict() {
     rig->window->uiSync(false);
     // The first exchange that gets no answer marks the camera quiet; after it, nothing is sent.
     rig->camera(0).setSilent(true);
-    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
+    workerSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
     QVERIFY(!rig->deviceSet()->currentDevice()->isAnswering());
     rig->wireClear();
     answer = request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele"})");
@@ -457,7 +457,7 @@ void TestRemote::eventsFollowTheWindow() {
                  })
                  .isEmpty());
     // A value changed by the window's own control reaches the client.
-    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 6, -1);
+    workerSet(rig->deviceSet()->currentDevice(), visca_gain, 6, -1);
     QVERIFY(!client
                  .waitFor([](const QJsonObject& m) {
                      return m.value("event") == "values" &&
@@ -490,7 +490,7 @@ void TestRemote::eventsFollowTheWindow() {
                  .isEmpty());
     // A camera that stops answering.
     rig->camera(1).setSilent(true);
-    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
+    workerSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
     QVERIFY(!client
                  .waitFor([](const QJsonObject& m) {
                      const QJsonObject slot = m.value("slot").toObject();

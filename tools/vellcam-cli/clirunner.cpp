@@ -269,7 +269,7 @@ int CliRunner::presetOn(DeviceInterface* device) {
     QElapsedTimer sent;
     sent.start();
     bool done = recall ? presetRecallOn(device, bank, index, PresetSend::Now).recalled
-                       : presetStoreOn(device, bank, index, m_request.text);
+                       : presetStoreOn(device, bank, index, m_request.text, device->zoomSpeed);
     if (!done && recall && bank == Camera)
         done = completionFollow(device, memoryId, sent) == kViscaOk;
     if (!device->isAnswering())

@@ -1,15 +1,17 @@
+#include "panes/settingsinfo.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include <cmath>
 
-#include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
-#include "panes/panesettings.h"
+#include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
 #include "style/kezcombobox.h"
 
@@ -27,26 +29,28 @@ QLineEdit* field(QWidget* parent, const QString& name, int y, const QString& tex
 
 }  // namespace
 
-void PaneSettings::infoBuild(QWidget* container) {
+SettingsInfo::SettingsInfo(DeviceSet* deviceSet, QWidget* parent)
+    : QWidget(parent), CameraView(deviceSet) {
+    setGeometry(settingsPageRect);
     const int rows[] = {26, 64, 102, 140};
     const char* labels[] = {"Port Name:", "Camera Name:", "UI Slot Assignment:", "Temperature:"};
     for (int i = 0; i < 4; ++i) {
         QLabel* label =
-            paneLabel(container, QString::fromLatin1(labels[i]), {78, rows[i], 120, 24}, QString());
+            paneLabel(this, QString::fromLatin1(labels[i]), {78, rows[i], 120, 24}, QString());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    portField = field(container, QStringLiteral("portField"), rows[0], QStringLiteral("COM1"));
+    portField = field(this, QStringLiteral("portField"), rows[0], QStringLiteral("COM1"));
     // A port path ("/dev/serial/by-id/...", a demo camera's link) is longer than the other fields'
     // texts: the field reaches the pane's right edge.
-    portField->resize(container->width() - 10 - portField->x(), portField->height());
+    portField->resize(width() - 10 - portField->x(), portField->height());
     portField->setEnabled(false);
-    nameEditor = field(container, QStringLiteral("nameEditor"), rows[1], unnamed);
+    nameEditor = field(this, QStringLiteral("nameEditor"), rows[1], unnamed);
     // The camera holds one to five printable characters without spaces; an empty field is let
     // through so that leaving it gets the "Cam ?" answer instead of silently keeping it empty.
     nameEditor->setMaxLength(nameLengthMax);
     nameEditor->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x21-\\x7E]{0,5}")), nameEditor));
-    slotList = new KezComboBox(container);
+    slotList = new KezComboBox(this);
     slotList->setObjectName(QStringLiteral("slotList"));
     slotList->setGeometry(205, rows[2], 148, 24);
     for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
@@ -54,37 +58,63 @@ void PaneSettings::infoBuild(QWidget* container) {
     }
     slotList->setToolTip(QStringLiteral("Assign a botton-slot to the camera"));
     temperatureField =
-        field(container, QStringLiteral("temperatureField"), rows[3], QStringLiteral("41 Deg C"));
+        field(this, QStringLiteral("temperatureField"), rows[3], QStringLiteral("41 Deg C"));
     temperatureField->setEnabled(false);
 
-    connect(nameEditor, &QLineEdit::editingFinished, this, &PaneSettings::slot_nameChanged);
+    connect(nameEditor, &QLineEdit::editingFinished, this, &SettingsInfo::slot_nameChanged);
     connect(slotList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_idValueChanged);
+            &SettingsInfo::slot_idValueChanged);
 }
 
-void PaneSettings::infoRefresh(bool useCache) {
+ViscaIds SettingsInfo::pageIds() {
+    return viscaIdBit(visca_cam_id) | viscaIdBit(visca_temperature) |
+           viscaIdBit(visca_user_reg_0) | viscaIdBit(visca_user_reg_1) |
+           viscaIdBit(visca_user_reg_2);
+}
+
+void SettingsInfo::slotShow(int id) {
+    // An unreadable slot number selects no slot rather than the first.
+    listShow(slotList, id >= 0 && id < DeviceSet::slotCount ? id : -1);
+}
+
+void SettingsInfo::pageShow(ViscaIds changed) {
     DeviceInterface* camera = device();
     portField->setText(camera->portName());
     portField->setToolTip(camera->portName());
-    // An unreadable slot number selects no slot rather than the first.
-    int id = cameraValue(visca_cam_id, -1, useCache);
-    if (id < 0 || id >= DeviceSet::slotCount) {
-        id = -1;
+    if ((changed & viscaIdBit(visca_cam_id)) && cameraShown(visca_cam_id)) {
+        slotShow(cameraValue(visca_cam_id, -1));
     }
-    listShow(slotList, id);
-    {
+    const ViscaIds nameIds =
+        viscaIdBit(visca_user_reg_0) | viscaIdBit(visca_user_reg_1) | viscaIdBit(visca_user_reg_2);
+    if ((changed & nameIds) && !nameEditor->isModified()) {
         const QSignalBlocker blocker(nameEditor);
-        nameEditor->setText(camera->deviceName(false));
+        nameEditor->setText(camera->deviceNameCached());
     }
-    const int celsius = cameraValue(visca_temperature, 0, useCache);
-    const int fahrenheit = int(std::trunc(celsius * 9.0 / 5 + 32));
-    temperatureField->setText(QStringLiteral("%1 C / %2 F").arg(celsius).arg(fahrenheit));
+    if (changed & viscaIdBit(visca_temperature)) {
+        const int celsius = cameraValue(visca_temperature, 0);
+        const int fahrenheit = int(std::trunc(celsius * 9.0 / 5 + 32));
+        temperatureField->setText(QStringLiteral("%1 C / %2 F").arg(celsius).arg(fahrenheit));
+    }
 }
 
-void PaneSettings::slot_nameChanged() {
+void SettingsInfo::infoRefresh(bool useCache) {
+    pageShow(pageIds());
+    if (useCache) {
+        return;
+    }
+    const QPointer<DeviceInterface> asked = device();
+    operations()->read(pageIds(), [this, asked](ViscaIds failed) {
+        if ((failed & viscaIdBit(visca_cam_id)) && asked == device()) {
+            slotShow(-1);
+        }
+    });
+}
+
+void SettingsInfo::slot_nameChanged() {
     QString name = nameEditor->text();
+    nameEditor->setModified(false);
     // Leaving the field unchanged names nothing anew.
-    if (name == device()->deviceName(true)) {
+    if (name == device()->deviceNameCached()) {
         return;
     }
     if (name.isEmpty() || name.size() > nameLengthMax) {
@@ -93,11 +123,11 @@ void PaneSettings::slot_nameChanged() {
         const QSignalBlocker blocker(nameEditor);
         nameEditor->setText(name);
     }
-    device()->deviceNameSet(name);
+    operations()->nameSet(name);
     emit sig_resync(ResyncName);
 }
 
-void PaneSettings::slot_idValueChanged(int val) {
+void SettingsInfo::slot_idValueChanged(int val) {
     const int selected = deviceSet->selectedSlot();
     // The camera's own slot: it is there already.
     if (val == selected) {
@@ -108,8 +138,8 @@ void PaneSettings::slot_idValueChanged(int val) {
         return;
     }
     if (DeviceInterface* other = deviceSet->slotDevice(val)) {
-        other->queueSet(visca_cam_id, selected, -1);
+        CameraOperations::of(other)->valueSet(visca_cam_id, selected);
     }
-    viscaSet(camera, visca_cam_id, val, -1);
+    CameraOperations::of(camera)->valueSet(visca_cam_id, val);
     emit sig_resync(ResyncCameraId);
 }
