@@ -32,6 +32,10 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     qRegisterMetaType<WarningType>();
     qApp->installEventFilter(this);
 
+#ifndef NDEBUG
+    // A debug build stops at an exchange on this thread, as the window tests do.
+    DeviceInterface::exchangeThreadForbid(thread());
+#endif
     deviceSet = new DeviceSet(this);
     connect(deviceSet, &DeviceSet::sig_deviceChanged, this, &MainWindow::slot_deviceChanged);
     connect(deviceSet, &DeviceSet::sig_answeringChanged, this, &MainWindow::slot_answeringChanged);

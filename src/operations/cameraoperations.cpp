@@ -173,6 +173,25 @@ void CameraOperations::focusModeSet(bool automatic) {
     });
 }
 
+bool CameraOperations::focusPush(bool down) {
+    if (!down) {
+        if (!m_focusPushed) {
+            return false;
+        }
+        m_focusPushed = false;
+        focusModeSet(false);
+        return true;
+    }
+    int mode = viscaOff;
+    int unused = -1;
+    valueWanted(visca_focus_auto, mode, unused);
+    m_focusPushed = mode != viscaOn;
+    if (m_focusPushed) {
+        focusModeSet(true);
+    }
+    return m_focusPushed;
+}
+
 void CameraOperations::nameSet(const QString& name, std::function<void(bool stored)> done) {
     job(
         [name](DeviceInterface* device) {

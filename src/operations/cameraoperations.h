@@ -57,6 +57,9 @@ public:
     // Automatic focus on, or the camera's toggle towards manual focus; the toggle reads back which
     // way the camera went and, in manual focus, where the lens stands.
     void focusModeSet(bool automatic);
+    // The hold-to-autofocus push: automatic focus while held, unless it was on already; the
+    // release turns off only what its press turned on. False when it changed nothing.
+    bool focusPush(bool down);
 
     // The camera's name (1 to 5 characters, else "Cam ?") into its registers; done tells whether
     // the camera took it.
@@ -87,4 +90,6 @@ private:
     DeviceInterface* m_device;
     // Reads queued and not yet run, by the messages they read.
     QList<ViscaIds> m_readsWaiting;
+    // Automatic focus is on because a push holds it.
+    bool m_focusPushed = false;
 };

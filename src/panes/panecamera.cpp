@@ -38,9 +38,7 @@ const QString modeButtonSheet = QStringLiteral(
     "url(:/media/apert_a_press.png);}QPushButton:disabled{background-image: "
     "url(:/media/apert_a_press.png);}");
 
-// Process-wide: whether automatic focus is on because the hold-to-autofocus action is held, and
-// the call counters that divide the controller's rate.
-bool focusPushActive = false;
+// Process-wide: the call counters that divide the controller's rate.
 int apertVectorCalls = 0;
 int gainVectorCalls = 0;
 int focusVectorCalls = 0;
@@ -510,24 +508,18 @@ void PaneCamera::slot_focusAuto(bool val) {
 }
 
 void PaneCamera::slot_focusAutoPush(bool down) {
-    if (down && focusAutoButton->isChecked()) {
-        focusPushActive = false;
+    // The release goes to the camera the press went to, whichever is selected by then.
+    CameraOperations* camera = down ? operations() : focusPushed.data();
+    if (!camera || !camera->focusPush(down)) {
         return;
     }
-    if (!focusPushActive && !down) {
+    focusPushed = down ? camera : nullptr;
+    if (camera != operations()) {
         return;
     }
-    if (down) {
-        focusPushActive = true;
-        focusAutoButton->setChecked(true);
-        focusFollowUntil = clockMilliseconds() + focusPushFollowMs;
-        return;
-    }
-    if (focusAutoButton->isChecked()) {
-        focusPushActive = false;
-        focusAutoButton->setChecked(false);
-        focusFollowUntil = 0;
-    }
+    checkedSet(focusAutoButton, down);
+    focusSlider->setEnabled(!down);
+    focusFollowUntil = down ? clockMilliseconds() + focusPushFollowMs : 0;
 }
 
 void PaneCamera::paneCommand(int op) {

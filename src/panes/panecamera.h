@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+
+#include "operations/cameraoperations.h"
 #include "panes/panebase.h"
 #include "panes/valueconversions.h"
 
@@ -70,4 +73,6 @@ private:
     int savedAeMode = aeModeManual;
     uint64_t exposureFollowUntil = 0;
     uint64_t focusFollowUntil = 0;
+    // The camera whose automatic focus a held push turned on.
+    QPointer<CameraOperations> focusPushed;
 };

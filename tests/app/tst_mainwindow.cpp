@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,8 @@ private slots:
     void cameraIdResync_data();
     void cameraIdResync();
     void nameResyncRenamesSlot();
+    void valueOfAnotherSourceShows_data();
+    void valueOfAnotherSourceShows();
     void powerSwitchResyncsOnlyWhenOn_data();
     void powerSwitchResyncsOnlyWhenOn();
     void restartReloadsCamera();
@@ -340,6 +343,49 @@ void TestMainWindow::nameResyncRenamesSlot() {
     QCOMPARE(slotButton(2)->toolTip(), QStringLiteral("Slot 2: Select Camera \"Stage\""));
     QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
     QVERIFY(slotButton(2)->isChecked());
+}
+
+// A value the camera took from another source (a remote client, a script through the worker)
+// shows without a refresh, on the pane shown and on one shown later, from the cache alone.
+void TestMainWindow::valueOfAnotherSourceShows_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("val1");
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("shown");
+    QTest::newRow("gain on the Camera pane")
+        << int(visca_gain) << 7 << 0 << "gainSlider" << QByteArray("value") << QVariant(6);
+    QTest::newRow("zoom on the ePTZ pane") << int(visca_zoom_value) << 0x1000 << 1 << "zoomSlider"
+                                           << QByteArray("value") << QVariant(0x1000);
+    QTest::newRow("backlight on the Settings pane")
+        << int(visca_backlight) << 2 << 2 << "backLightSwitch" << QByteArray("checked")
+        << QVariant(true);
+    QTest::newRow("standby in the status line")
+        << int(visca_power) << 3 << 0 << "formatLabel" << QByteArray("text") << QVariant("Standby");
+    QTest::newRow("zoom in the status line") << int(visca_zoom_value) << 16384 << 2 << "zoomLabel"
+                                             << QByteArray("text") << QVariant("12.0x");
+}
+
+void TestMainWindow::valueOfAnotherSourceShows() {
+    QFETCH(int, id);
+    QFETCH(int, val1);
+    QFETCH(int, pane);
+    QFETCH(QString, widget);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, shown);
+    QVERIFY(rig->cameraStart());
+    rig->window->selectPane(pane);
+    auto* shownBy = rig->window->findChild<QWidget*>(widget);
+    QVERIFY(shownBy);
+    // Nothing is read for it, but the idle camera's temperature.
+    auto reads = [this] {
+        return rig->inquiries().filter(QRegularExpression(QStringLiteral("^(?!04 68$)")));
+    };
+    const QStringList before = reads();
+    QCOMPARE(workerSet(deviceSet()->currentDevice(), id, val1, -1), 0);
+    QTRY_COMPARE(shownBy->property(property.constData()), shown);
+    QCOMPARE(reads(), before);
 }
 
 void TestMainWindow::powerSwitchResyncsOnlyWhenOn_data() {

@@ -4,12 +4,14 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "operations/cameraoperations.h"
 #include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 #include "visca/viscaresult.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,7 +170,19 @@ int CliRunner::run() {
     if (m_request.command == CliRequest::Command::List)
         return list();
     DeviceInterface* device = targetDevice();
-    return device ? runOn(device) : 1;
+    if (!device)
+        return 1;
+    // The command runs as one job of the camera's operations, where the window's exchanges run,
+    // and the client waits for it as a script expects.
+    QEventLoop loop;
+    int status = 1;
+    CameraOperations::of(device)->job([this](DeviceInterface* camera) { return runOn(camera); },
+                                      [&loop, &status](int result) {
+                                          status = result;
+                                          loop.quit();
+                                      });
+    loop.exec();
+    return status;
 }
 
 int CliRunner::list() {
