@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -94,17 +93,7 @@ int storedValue(const QString& key, int fallback = -99) {
 // Runs the command-line client on the test's settings: its exit status (-1 when it did not end)
 // and what it wrote on standard error.
 int cliRun(const QStringList& arguments, QString* errors = nullptr) {
-    QProcess process;
-    process.start(QStringLiteral(VELLCAM_CLI), arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    if (errors) {
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return programRun(QStringLiteral(VELLCAM_CLI), arguments, errors);
 }
 
 // Every record of a preset as text, read afresh (the client writes the same file).

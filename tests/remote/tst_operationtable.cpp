@@ -1,7 +1,6 @@
 // One table of operations, each carried out from the window's own control, from the remote
 // interface and from the command-line client: all three go through the camera's operations and
 // must put the same commands on the wire and leave the camera the same.
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -22,14 +21,7 @@ namespace {
 enum class WindowAction { GainSlider, BacklightSwitch, ZoomSlider, JogTele, CameraRecall };
 
 int cliRun(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(VELLCAM_CLI), arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return programRun(QStringLiteral(VELLCAM_CLI), arguments);
 }
 
 // Each opening of the camera (the client's run, the window's reload after a recall) starts with an

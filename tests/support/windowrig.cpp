@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -60,6 +61,20 @@ int workerGet(DeviceInterface* device, int id, int& val1, bool fromCache) {
     });
     val1 = value;
     return result;
+}
+
+int programRun(const QString& program, const QStringList& arguments, QString* errors) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (errors) {
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 vellsim::Options simCamera(int camId, const char* name) {

@@ -32,6 +32,10 @@ int workerGet(DeviceInterface* device, int id, int& val1, bool fromCache);
 
 vellsim::Options simCamera(int camId, const char* name);
 
+// Runs a program (the command-line client) to its end; its exit status, or -1 when it crashed or
+// took more than 30 s. Its error output goes to errors when given.
+int programRun(const QString& program, const QStringList& arguments, QString* errors = nullptr);
+
 // The part after the head of the commands that start with it.
 QStringList commandsOf(const QStringList& commands, const QString& head);
 // The zoom drives among the commands: tele "2p", wide "3p", stop "00".
