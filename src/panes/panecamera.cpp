@@ -220,6 +220,9 @@ void PaneCamera::exposureModeShow(int mode) {
         for (QPushButton* button : modeButtons) {
             button->setEnabled(false);
         }
+        // The camera's own choices, which the disabled controls show.
+        shutterShow();
+        apertureShow(mode);
         gainShow(mode);
         return;
     }
@@ -247,7 +250,7 @@ void PaneCamera::apertureShow(int mode) {
         apertureSlider->sliderKindSet(bright ? sliderkind::apertureBright : sliderkind::aperture);
     }
     const int id = bright ? visca_bright_value : visca_iris_value;
-    if (mode == aeModeFullAuto || !cameraShown(id) || apertureSlider->isSliderDown()) {
+    if (!cameraShown(id) || apertureSlider->isSliderDown()) {
         return;
     }
     sliderSet(apertureSlider,
