@@ -161,8 +161,8 @@ SettingsFeatures::SettingsFeatures(DeviceSet* deviceSet, QWidget* parent)
     };
     for (const Switch& s : switches) {
         paneLabel(this, QString::fromLatin1(s.label), {288, s.y, 120, 18}, small);
-        *s.button = switchButton(this, QString::fromLatin1(s.name), 413, s.y,
-                                 QString::fromLatin1(s.tip));
+        *s.button =
+            switchButton(this, QString::fromLatin1(s.name), 413, s.y, QString::fromLatin1(s.tip));
         connect(*s.button, &QPushButton::toggled, this, s.slot);
     }
 
@@ -184,9 +184,9 @@ SettingsFeatures::SettingsFeatures(DeviceSet* deviceSet, QWidget* parent)
 
 ViscaIds SettingsFeatures::pageIds() {
     ViscaIds ids = 0;
-    for (int id : {visca_nr, visca_nr_2d3d, visca_wb, visca_wb_rgain, visca_wb_bgain,
-                   visca_colorbar, visca_backlight, visca_icr, visca_osd, visca_flipv, visca_fliph,
-                   visca_mute}) {
+    for (int id :
+         {visca_nr, visca_nr_2d3d, visca_wb, visca_wb_rgain, visca_wb_bgain, visca_colorbar,
+          visca_backlight, visca_icr, visca_osd, visca_flipv, visca_fliph, visca_mute}) {
         ids |= viscaIdBit(id);
     }
     return ids;
@@ -259,10 +259,11 @@ void SettingsFeatures::nrShow() {
 }
 
 void SettingsFeatures::switchesShow(ViscaIds changed) {
-    const std::pair<int, QPushButton*> switches[] = {
-        {visca_backlight, backLightSwitch}, {visca_icr, irCutFilterSwitch},
-        {visca_osd, osdSwitch},             {visca_fliph, flipHSwitch},
-        {visca_mute, muteSwitch}};
+    const std::pair<int, QPushButton*> switches[] = {{visca_backlight, backLightSwitch},
+                                                     {visca_icr, irCutFilterSwitch},
+                                                     {visca_osd, osdSwitch},
+                                                     {visca_fliph, flipHSwitch},
+                                                     {visca_mute, muteSwitch}};
     for (const auto& [id, button] : switches) {
         if ((changed & viscaIdBit(id)) && cameraShown(id)) {
             checkedSet(button, cameraValue(id, viscaOff) == viscaOn);

@@ -67,9 +67,8 @@ SettingsInfo::SettingsInfo(DeviceSet* deviceSet, QWidget* parent)
 }
 
 ViscaIds SettingsInfo::pageIds() {
-    return viscaIdBit(visca_cam_id) | viscaIdBit(visca_temperature) |
-           viscaIdBit(visca_user_reg_0) | viscaIdBit(visca_user_reg_1) |
-           viscaIdBit(visca_user_reg_2);
+    return viscaIdBit(visca_cam_id) | viscaIdBit(visca_temperature) | viscaIdBit(visca_user_reg_0) |
+           viscaIdBit(visca_user_reg_1) | viscaIdBit(visca_user_reg_2);
 }
 
 void SettingsInfo::slotShow(int id) {

@@ -85,9 +85,8 @@ SettingsOutput::SettingsOutput(DeviceSet* deviceSet, QWidget* parent)
     applyButton->setText(QStringLiteral("Apply"));
     applyButton->setGeometry(44, 243, 110, 24);
     applyButton->setEnabled(false);
-    restartNote =
-        paneLabel(this, QStringLiteral("Camera must restart for changes to take effect."),
-                  {160, 246, 280, 24}, QStringLiteral("color: rgb(67,149,194);"));
+    restartNote = paneLabel(this, QStringLiteral("Camera must restart for changes to take effect."),
+                            {160, 246, 280, 24}, QStringLiteral("color: rgb(67,149,194);"));
     restartNote->setObjectName(QStringLiteral("restartNote"));
     restartNote->hide();
 

@@ -68,12 +68,12 @@ SettingsSpot::SettingsSpot(DeviceSet* deviceSet, QWidget* parent)
                                    QStringLiteral("Enables spot focus control"));
     spotAeSwitch = switchButton(this, QStringLiteral("spotAeSwitch"), 417, 26,
                                 QStringLiteral("Enables spot exposure control"));
-    spotFocusEditor = spotEditor(this, QStringLiteral("spotFocusEditor"),
-                                 QRect(QPoint(3, 54), QPoint(226, 179)),
-                                 QStringLiteral("Adjust location of spot focus control."));
-    spotAeEditor = spotEditor(this, QStringLiteral("spotAeEditor"),
-                              QRect(QPoint(241, 54), QPoint(464, 179)),
-                              QStringLiteral("Adjust location of spot exposure control."));
+    spotFocusEditor =
+        spotEditor(this, QStringLiteral("spotFocusEditor"), QRect(QPoint(3, 54), QPoint(226, 179)),
+                   QStringLiteral("Adjust location of spot focus control."));
+    spotAeEditor =
+        spotEditor(this, QStringLiteral("spotAeEditor"), QRect(QPoint(241, 54), QPoint(464, 179)),
+                   QStringLiteral("Adjust location of spot exposure control."));
 
     auto* gammaBox = new QGroupBox(this);
     gammaBox->setGeometry(3, 210, 461, 107);

@@ -270,10 +270,6 @@ bool presetGlobalSnapshot(DeviceInterface* device, int index, int zoomSpeed) {
     return true;
 }
 
-bool presetGlobalReplay(DeviceInterface* device, int index, int* zoomSpeed) {
-    return globalReplay(device, index, selfMovedValues(device), zoomSpeed);
-}
-
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt) {
     // A position that cannot be read would store the frame's centre as if it were one.
     if (viscaGet(device, visca_ept_position, pan, tilt, true) != kViscaOk) {

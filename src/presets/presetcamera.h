@@ -48,11 +48,6 @@ QString presetNotStoredText(DeviceInterface* device, int type, int index);
 // marked stored; a value the camera refuses is left out. False, storing nothing, when the camera
 // was lost before the end or refused every value.
 bool presetGlobalSnapshot(DeviceInterface* device, int index, int zoomSpeed);
-// Sets every value of Global preset index that differs from the camera's, in the preset's order
-// (the focus mode before the focus position); the values the camera moves by itself in its
-// present modes are read afresh first. False when it stopped at a camera that no longer answers.
-// The preset's zoom speed goes to *zoomSpeed, which stays as it is when the preset holds none.
-bool presetGlobalReplay(DeviceInterface* device, int index, int* zoomSpeed);
 
 // The camera's ePTZ position, for a store; false when it cannot be read.
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt);
