@@ -185,12 +185,19 @@ void DeviceInterface::exchangeThreadCheck() {
 void DeviceInterface::cacheStore(int id, int val1, int val2) {
     if (!m_cache.store(id, val1, val2))
         return;
-    // The first change since the last delivery asks for one; later ones ride along with it.
-    if (m_changedIds.fetch_or(viscaIdBit(id)) == 0)
+    m_changedIds.fetch_or(viscaIdBit(id));
+    if (QThread::currentThread() != m_worker)
+        valuesTell();
+}
+
+void DeviceInterface::valuesTell() {
+    // One delivery at a time; changes made meanwhile ride along with it.
+    if (m_changedIds.load() != 0 && !m_tellPosted.exchange(true))
         QMetaObject::invokeMethod(this, &DeviceInterface::valuesDeliver, Qt::QueuedConnection);
 }
 
 void DeviceInterface::valuesDeliver() {
+    m_tellPosted = false;
     const ViscaIds ids = m_changedIds.exchange(0);
     if (ids != 0)
         emit sig_valuesChanged(ids);

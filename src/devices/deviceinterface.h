@@ -144,8 +144,11 @@ private:
     void resetState();
     // The name the three user registers hold, or "Cam ?".
     static QString nameOf(int r0, int r1, int r2);
-    // Stores a value in the cache and, when it changed, has the change told.
+    // Stores a value in the cache and, when it changed, has the change told: at once from any
+    // thread but the worker, which tells after the entry it runs (valuesTell), so that a value is
+    // never told while its set still counts as being sent.
     void cacheStore(int id, int val1, int val2);
+    void valuesTell();
     void valuesDeliver();
     // Stops the program when the calling thread may not start an exchange.
     static void exchangeThreadCheck();
@@ -200,8 +203,9 @@ private:
     // The entry the worker runs now (id visca_msg_none for a job or nothing); queue lock.
     QueueEntry m_running{visca_msg_none, 0, 0};
     bool m_workerBusy = false;
-    // Changed cache entries not yet told.
+    // Changed cache entries not yet told, and whether their delivery is on its way.
     std::atomic<ViscaIds> m_changedIds{0};
+    std::atomic<bool> m_tellPosted{false};
     std::condition_variable m_queueCondition;
     std::mutex m_queueLock;
     int m_deviceId;

@@ -75,6 +75,7 @@ void ViscaQueueThread::run() {
             lock.lock();
             device->m_running = {visca_msg_none, 0, 0};
             device->m_workerBusy = false;
+            device->valuesTell();
         }
         while (!device->m_getQueue.empty()) {
             const DeviceInterface::QueueEntry entry = device->m_getQueue.front();
@@ -90,6 +91,7 @@ void ViscaQueueThread::run() {
             }
             lock.lock();
             device->m_workerBusy = false;
+            device->valuesTell();
         }
         if (m_stop)
             break;
@@ -107,6 +109,8 @@ void ViscaQueueThread::run() {
             device->idleAsk(idleAskMs);
             lock.lock();
         }
+        // What the probes, the re-read after them and the idle check found.
+        device->valuesTell();
     }
 }
 

@@ -450,7 +450,7 @@ void TestMainWindow::restartReloadsCamera() {
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("textLabel"))->text(),
              QStringLiteral("Restarting VellCam..."));
-    QCOMPARE(rig->camera(0).value(vellsim::key::restartCount), 1);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::restartCount), 1);
 
     QVERIFY(waitUntil([&] { return opensSeen(rig->camera(0)) == 1; }, 8000));
     // Coarse timers may fire up to 5% early.
