@@ -490,6 +490,8 @@ void PaneCamera::slot_focusAutoPush(bool down) {
         focusPushActive = false;
         focusAutoButton->setChecked(false);
         focusFollowUntil = 0;
+        if (DeviceInterface* camera = device())
+            camera->manualFocusOwe();
     }
 }
 
