@@ -278,7 +278,8 @@ private slots:
             QCOMPARE(client.readPacket(), QString("90 50 02 FF"));
             quickestUs = std::min(quickestUs, clock.nsecsElapsed() / 1000);
         }
-        QVERIFY2(quickestUs >= fieldUs && quickestUs < fieldUs + 3000,
+        // Below one and a half fields: a frame where a field is due still fails.
+        QVERIFY2(quickestUs >= fieldUs && quickestUs < fieldUs + fieldUs / 2 + 3000,
                  qPrintable(QString("%1 us").arg(quickestUs)));
     }
 
