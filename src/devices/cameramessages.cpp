@@ -18,7 +18,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
     if (!device->isOpen() && id != visca_msg_open)
         return kViscaOk;
     if (!device->exchangeAllowed(id)) {
-        device->zoomDriveNote(id, val1, false);
+        device->driveNote(id, val1, false);
         return kViscaFailed;
     }
     uint32_t result = 0;
@@ -27,7 +27,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
         std::lock_guard<std::recursive_mutex> lock(device->m_deviceLock);
         // The exchange that held the lock meanwhile may have found the camera quiet.
         if (!device->exchangeAllowed(id)) {
-            device->zoomDriveNote(id, val1, false);
+            device->driveNote(id, val1, false);
             return kViscaFailed;
         }
         bool refused = false;
@@ -49,7 +49,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
                 },
                 retryable, &wentQuiet);
             refused = device->m_link.failure == ViscaFailureErrorReply;
-            device->zoomDriveNote(id, val1, result == kViscaOk && !refused);
+            device->driveNote(id, val1, result == kViscaOk && !refused);
         } else {
             logStandardOutput(
                 QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")

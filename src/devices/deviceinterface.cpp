@@ -38,6 +38,9 @@ DeviceInterface::~DeviceInterface() {
         m_worker->m_stop = true;
         m_queueCondition.notify_all();
     }
+    // A worker inside a silent camera's open or probe gives up its wait at once.
+    m_removing = true;
+    m_waitBreaker.breakWaits();
     m_worker->wait();
     // QThread::wait synchronises through futexes that the race checker cannot see; the worker's
     // last act is to release the queue lock, so taking it here orders its end before the delete.
@@ -64,9 +67,9 @@ bool DeviceInterface::serialOpen() {
         serialClose();
     const QByteArray path = m_port.path().toLocal8Bit();
     bool started = linkStart(&m_link, &m_camera, path.constData());
-    if (!started) {
+    // No second attempt once the device is being removed: the program may be quitting.
+    if (!started && portPause(500)) {
         qCDebug(lcDevices) << "serialOpen fail - retry number" << 1;
-        microSleep(500000);
         started = linkStart(&m_link, &m_camera, path.constData());
     }
     m_open = m_link.handle != 0;
@@ -214,7 +217,7 @@ bool DeviceInterface::quietMark() {
     return m_answering.exchange(false);
 }
 
-void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
+void DeviceInterface::driveNote(int id, int val1, bool done) {
     if (id == visca_zoom_wide_speed || id == visca_zoom_tele_speed) {
         m_zoomDriveEnded = !done;
     } else if (id == visca_mem_recall || id == visca_lens_init || id == visca_zoom_value ||
@@ -224,6 +227,8 @@ void DeviceInterface::zoomDriveNote(int id, int val1, bool done) {
             m_zoomDriving = false;
     } else if (id == visca_zoom_stop && done) {
         m_zoomDriving = false;
+    } else if (id == visca_focus_auto && (done || val1 != viscaFocusToggle)) {
+        m_manualFocusOwed = false;
     }
 }
 
@@ -235,6 +240,11 @@ uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange,
     if (result == kViscaOk) {
         const uint32_t took = uint32_t(clockMilliseconds() - start);
         m_replyMs = std::max(took, m_replyMs - m_replyMs / 8);
+    }
+    // A device being removed broke off the wait; its camera did not go quiet.
+    if (m_removing) {
+        *wentQuiet = false;
+        return result;
     }
     const bool missed = result != kViscaOk && m_link.replyType != ViscaReplyAcknowledge &&
                         (m_link.failure == ViscaFailureNoAnswer ||
@@ -328,12 +338,26 @@ void DeviceInterface::idleAsk(uint64_t idleMs) {
     viscaGet(this, visca_temperature, temperature, unused, false);
 }
 
+void DeviceInterface::manualFocusOwe() {
+    if (!m_answering)
+        m_manualFocusOwed = true;
+}
+
 void DeviceInterface::returnStart() {
     m_rereading = true;
     // A drive that was running when the camera went quiet would run to the lens's end.
     if (m_zoomDriving) {
         qCInfo(lcDevices).noquote() << "camera on" << portName() << "is told to stop its zoom";
         viscaSet(this, visca_zoom_stop, 0, -1);
+    }
+    // A camera left in automatic focus would refocus under the operator's hands. Manual focus is
+    // sent as the toggle code, so only to a camera that says it is in automatic focus.
+    int focusMode = 0;
+    int unused = 0;
+    if (m_manualFocusOwed && viscaGet(this, visca_focus_auto, focusMode, unused, false) == 0 &&
+        focusMode == viscaOn) {
+        qCInfo(lcDevices).noquote() << "camera on" << portName() << "is set to manual focus";
+        viscaSet(this, visca_focus_auto, viscaFocusToggle, -1);
     }
 }
 

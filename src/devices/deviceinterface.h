@@ -95,8 +95,12 @@ public:
     // that got no byte either, until probes of the worker are answered again. Meanwhile exchanges
     // fail at once and queued sets are dropped: a value sent seconds late is worse than none, and
     // the window must not wait on a camera known to be quiet. A zoom drive that may still be
-    // running is the exception: its stop is the first thing the camera hears when it is back.
+    // running is the exception: its stop is the first thing the camera hears when it is back, and
+    // so is manual focus asked for meanwhile (a focus push let go).
     bool isAnswering() const { return m_answering; }
+    // A focus push was let go while the camera is quiet: it is set to manual focus on its return
+    // (unless a focus mode is asked for meanwhile), so that it does not refocus by itself.
+    void manualFocusOwe();
     // zoomState, first set to none when the drive ended without the window: the camera was told
     // something that ends a drive (a memory recall, a lens initialisation, a zoom position,
     // standby), refused the drive, or stopped answering. Main thread only.
@@ -166,8 +170,9 @@ private:
     // Under the device lock: the camera gave no answer at all. True when it has just gone quiet.
     bool quietMark();
     // After a set: notes a zoom drive that the message ended, or that was not done (refused, no
-    // answer, or not sent to a quiet camera).
-    void zoomDriveNote(int id, int val1, bool done);
+    // answer, or not sent to a quiet camera), and forgets an owed manual focus once the focus mode
+    // was set or automatic focus asked for.
+    void driveNote(int id, int val1, bool done);
     // Outside the device lock: drops the queued sets and tells the window.
     void answeringLost();
     // The worker's probe while the camera is quiet: one inquiry, waited for as any exchange. True
@@ -177,7 +182,8 @@ private:
     // The worker's check of an answering camera that nothing has talked to for idleMs: one light
     // inquiry, so that a camera that went quiet untouched is noticed.
     void idleAsk(uint64_t idleMs);
-    // After the probes: the stop a drive may still need, then the worker reads every value again.
+    // After the probes: the stop a drive may still need and an owed return to manual focus, then
+    // the worker reads every value again.
     void returnStart();
 
     mutable std::recursive_mutex m_deviceLock;
@@ -192,12 +198,17 @@ private:
     std::atomic<bool> m_zoomDriveEnded{false};
     // A zoom drive went to the wire and no stop or drive-ending command has been answered since.
     std::atomic<bool> m_zoomDriving{false};
+    // A focus push was let go while the camera was quiet: manual focus is sent once it is back.
+    std::atomic<bool> m_manualFocusOwed{false};
     // When the last exchange ended (clock milliseconds); the worker asks an idle camera.
     std::atomic<uint64_t> m_lastExchangeMs{0};
     // The camera's recent reply time in milliseconds, decaying; guarded by the device lock.
     uint32_t m_replyMs = 0;
     PortDescription m_port;
     ViscaQueueThread* m_worker = nullptr;
+    // Ends the worker's waits on the port when the device goes away.
+    PortWaitBreaker m_waitBreaker;
+    std::atomic<bool> m_removing{false};
     std::deque<QueueEntry> m_setQueue;
     std::deque<QueueEntry> m_getQueue;
     // The entry the worker runs now (id visca_msg_none for a job or nothing); queue lock.

@@ -25,6 +25,7 @@ ViscaQueueThread::ViscaQueueThread(DeviceInterface* device) : QThread(device), m
 
 void ViscaQueueThread::run() {
     DeviceInterface* device = m_device;
+    device->m_waitBreaker.applyToThisThread();
     std::unique_lock<std::mutex> lock(device->m_queueLock);
     std::chrono::steady_clock::time_point nextProbe;
     bool quietSeen = false;

@@ -179,6 +179,8 @@ bool CameraOperations::focusPush(bool down) {
             return false;
         }
         m_focusPushed = false;
+        // A quiet camera gets manual focus when it is back, or it would refocus by itself.
+        m_device->manualFocusOwe();
         focusModeSet(false);
         return true;
     }

@@ -58,7 +58,8 @@ public:
     // way the camera went and, in manual focus, where the lens stands.
     void focusModeSet(bool automatic);
     // The hold-to-autofocus push: automatic focus while held, unless it was on already; the
-    // release turns off only what its press turned on. False when it changed nothing.
+    // release turns off only what its press turned on, on a quiet camera once it is back. False
+    // when it changed nothing.
     bool focusPush(bool down);
 
     // The camera's name (1 to 5 characters, else "Cam ?") into its registers; done tells whether

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -37,7 +38,15 @@ const char* errorText(int error, char* buffer, size_t size) {
     return strerror_r(error, buffer, size);
 }
 
-enum class Wait { Ready, TimedOut, Gone, Failed };
+enum class Wait { Ready, TimedOut, Gone, Failed, Ended };
+
+// The calling thread's wait breaker: once readable, every port wait of the thread ends at once.
+thread_local int threadWaitEnd = -1;
+
+bool threadWaitsEnded() {
+    pollfd end{threadWaitEnd, POLLIN, 0};
+    return threadWaitEnd >= 0 && poll(&end, 1, 0) > 0;
+}
 
 // ppoll rather than poll: its nanosecond time-out keeps the wait from adding up to a
 // millisecond per byte on top of the wire time.
@@ -50,8 +59,9 @@ Wait waitUntil(int descriptor, short events, uint64_t deadlineUs) {
         const uint64_t left = deadlineUs - now;
         const timespec timeout{static_cast<time_t>(left / 1000000),
                                static_cast<long>(left % 1000000) * 1000};
-        pollfd port{descriptor, events, 0};
-        const int ready = ppoll(&port, 1, &timeout, nullptr);
+        pollfd fds[2] = {{descriptor, events, 0}, {threadWaitEnd, POLLIN, 0}};
+        const pollfd& port = fds[0];
+        const int ready = ppoll(fds, threadWaitEnd >= 0 ? 2 : 1, &timeout, nullptr);
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
@@ -60,6 +70,9 @@ Wait waitUntil(int descriptor, short events, uint64_t deadlineUs) {
         }
         if (ready == 0) {
             continue;
+        }
+        if (fds[1].revents != 0) {
+            return Wait::Ended;
         }
         if (port.revents & events) {
             return Wait::Ready;
@@ -85,6 +98,9 @@ Wait waitFor(int descriptor, short events, uint64_t deadlineUs, const char* what
             break;
         case Wait::Failed:
             viscaLog(ViscaLogDebug, "serial %s wait failed", what);
+            break;
+        case Wait::Ended:
+            viscaLog(ViscaLogDebug, "serial %s given up: the port's user is closing", what);
             break;
     }
     return result;
@@ -311,7 +327,8 @@ uint32_t portWrite(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length
 uint32_t portWriteWithin(ViscaPortHandle handle, const uint8_t* bytes, uint32_t length,
                          uint32_t* written, uint64_t timeoutMs) {
     *written = 0;
-    if (handle == 0) {
+    // Nothing new goes to a camera whose port's user is closing.
+    if (handle == 0 || threadWaitsEnded()) {
         return kViscaFailed;
     }
     const int descriptor = descriptorOf(handle);
@@ -353,6 +370,35 @@ bool portHungUp(ViscaPortHandle handle) {
     // A hung-up line also reports itself readable; only the hang-up flags tell.
     pollfd port{descriptorOf(handle), POLLIN, 0};
     return poll(&port, 1, 0) > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+PortWaitBreaker::PortWaitBreaker() : m_descriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+PortWaitBreaker::~PortWaitBreaker() {
+    if (m_descriptor >= 0) {
+        close(m_descriptor);
+    }
+}
+
+void PortWaitBreaker::applyToThisThread() const {
+    threadWaitEnd = m_descriptor;
+}
+
+void PortWaitBreaker::breakWaits() {
+    if (m_descriptor >= 0) {
+        const uint64_t one = 1;
+        const ssize_t written = write(m_descriptor, &one, sizeof one);
+        (void)written;  // a counter that is already set stays set
+    }
+}
+
+bool portPause(uint32_t milliseconds) {
+    if (threadWaitEnd < 0) {
+        microSleep(milliseconds * 1000);
+        return true;
+    }
+    pollfd end{threadWaitEnd, POLLIN, 0};
+    return poll(&end, 1, int(milliseconds)) == 0;
 }
 
 void microSleep(uint32_t microseconds) {

@@ -49,5 +49,26 @@ uint32_t portClearError(ViscaPortHandle handle);
 // or there is no port: nothing will ever come through it again.
 bool portHungUp(ViscaPortHandle handle);
 
+// Lets another thread end a thread's waits on its ports at once, so that a worker in the middle of
+// a silent camera's time-outs does not hold up the program that is closing it.
+class PortWaitBreaker {
+public:
+    PortWaitBreaker();
+    ~PortWaitBreaker();
+    PortWaitBreaker(const PortWaitBreaker&) = delete;
+    PortWaitBreaker& operator=(const PortWaitBreaker&) = delete;
+
+    // Called on the thread whose waits this breaker ends; the breaker must outlive its use there.
+    void applyToThisThread() const;
+    // From any thread: every wait of that thread, now and later, fails at once.
+    void breakWaits();
+
+private:
+    int m_descriptor;
+};
+
+// Sleeps for milliseconds, or less when the calling thread's waits are broken (then false).
+bool portPause(uint32_t milliseconds);
+
 // Blocks for microseconds / 1000 whole milliseconds.
 void microSleep(uint32_t microseconds);

@@ -32,6 +32,8 @@ private slots:
     void failedExchangesKeepValues();
     void refusedSetIsNotCached();
     void returnSkipsRepliesOfTheStall();
+    void manualFocusOwedToAQuietCamera_data();
+    void manualFocusOwedToAQuietCamera();
     void panWordHasOneForm_data();
     void panWordHasOneForm();
 
@@ -327,6 +329,36 @@ void TestCameraMessages::returnSkipsRepliesOfTheStall() {
     QTRY_VERIFY_WITH_TIMEOUT(device->isAnswering(), 10000);
     QCOMPARE(device->valueCached(visca_ept_onoff, value), 0);
     QCOMPARE(value, viscaOff);
+}
+
+void TestCameraMessages::manualFocusOwedToAQuietCamera_data() {
+    QTest::addColumn<int>("modeOnReturn");
+    QTest::addColumn<bool>("autoAskedMeanwhile");
+    QTest::addColumn<int>("modeAfter");
+    // The push turned automatic focus on; its release found the camera quiet.
+    QTest::newRow("back in automatic focus") << viscaOn << false << viscaOff;
+    // The toggle code would turn automatic focus on again: nothing is sent.
+    QTest::newRow("back in manual focus") << viscaOff << false << viscaOff;
+    QTest::newRow("automatic focus asked for since") << viscaOn << true << viscaOn;
+}
+
+void TestCameraMessages::manualFocusOwedToAQuietCamera() {
+    QFETCH(int, modeOnReturn);
+    QFETCH(bool, autoAskedMeanwhile);
+    QFETCH(int, modeAfter);
+    QCOMPARE(viscaSet(device.get(), visca_focus_auto, viscaOn, -1), 0);
+    sim->setSilent(true);
+    // The push's release, as the Camera pane sends it.
+    QCOMPARE(viscaSet(device.get(), visca_focus_auto, viscaFocusToggle, -1), 255);
+    QVERIFY(!device->isAnswering());
+    device->manualFocusOwe();
+    if (autoAskedMeanwhile)
+        QCOMPARE(viscaSet(device.get(), visca_focus_auto, viscaOn, -1), 255);
+    sim->setValue(vellsim::key::focusAuto, modeOnReturn);
+    sim->clearReceived();
+    sim->setSilent(false);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isAnswering(), 10000);
+    QCOMPARE(sim->value(vellsim::key::focusAuto), modeAfter);
 }
 
 void TestCameraMessages::refusedSetIsNotCached() {

@@ -5,6 +5,7 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QString>
 #include <QTest>
@@ -88,6 +89,7 @@ private slots:
     void preferences_data();
     void preferences();
     void destroyWhileAsleep();
+    void destroyDuringExchange_data();
     void destroyDuringExchange();
 };
 
@@ -437,25 +439,43 @@ void TestDeviceInterface::destroyWhileAsleep() {
     QVERIFY(other.serialOpen());
 }
 
-void TestDeviceInterface::destroyDuringExchange() {
-    OpenCamera camera;
-    QVERIFY(camera.start());
-    SimCamera* sim = camera.sim.get();
-    const int replyDelayMs = 400;
-    sim->setReplyDelayMs(replyDelayMs);
+void TestDeviceInterface::destroyDuringExchange_data() {
+    QTest::addColumn<bool>("opening");
+    // Two link starts of two address sets each, 2 s apart: over 8 s before the worker gave up.
+    QTest::newRow("silent camera being opened") << true;
+    // The inquiry's answer is seconds away; the queued rest would follow it.
+    QTest::newRow("slow camera being read") << false;
+}
 
-    camera.device->queueGet(visca_zoom_value, -1);
-    camera.device->queueGet(visca_iris_value, -1);
-    camera.device->queueGet(visca_msg_pop, 3);
-    QTRY_COMPARE_WITH_TIMEOUT(receivedHex(*sim), QStringList({zoomInquiryHex}), 5000);
+// Quitting, or a rescan dropping the device, neither sits out the camera's time-outs nor sends
+// what was still queued.
+void TestDeviceInterface::destroyDuringExchange() {
+    QFETCH(bool, opening);
+    auto sim = startSim();
+    QVERIFY(sim);
+    auto device = std::make_unique<DeviceInterface>(nullptr, simPort(*sim));
+    PopProbe probe;
+    probe.attach(device.get(), sim.get());
+    QString firstSent = addressSetHex;
+    if (opening) {
+        sim->setSilent(true);
+        device->queueSet(visca_msg_open, -1, -1);
+    } else {
+        QVERIFY(device->serialOpen());
+        sim->clearReceived();
+        sim->setReplyDelayMs(3000);
+        device->queueGet(visca_zoom_value, -1);
+        device->queueGet(visca_iris_value, -1);
+        firstSent = zoomInquiryHex;
+    }
+    device->queueGet(visca_msg_pop, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedHex(*sim), QStringList({firstSent}), 5000);
     QElapsedTimer timer;
     timer.start();
-    camera.device.reset();
-    // The destruction waited for the camera's delayed answer (less the time it took to notice the
-    // inquiry); what was still queued was dropped.
-    QVERIFY2(timer.elapsed() >= replyDelayMs - 150, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(receivedHex(*sim), QStringList({zoomInquiryHex}));
-    QCOMPARE(camera.probe.cookie.load(), -100);
+    device.reset();
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(receivedHex(*sim), QStringList({firstSent}));
+    QCOMPARE(probe.cookie.load(), -100);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceInterface)
