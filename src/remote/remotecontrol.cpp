@@ -298,6 +298,11 @@ public:
 
     void connectionClosed(int connection) override { holdsRelease(connection); }
 
+    bool settling() const override {
+        return window->rescanActive || window->deviceSet->installPending() ||
+               !window->reloadCamera.isNull();
+    }
+
     // Ends the zoom drives and the push that a WebSocket started.
     void holdsRelease(int connection) {
         for (auto it = zoomOwners.begin(); it != zoomOwners.end();) {

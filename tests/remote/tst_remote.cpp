@@ -164,6 +164,7 @@ private slots:
     void hostOriginAndTokenRules_data();
     void hostOriginAndTokenRules();
     void cameraNotReadyGetsConflict();
+    void requestDuringCameraReadBackWaits();
     void valuesGoAsThePaneSendsThem();
     void zoomDrivesAndStops();
     void closedSocketStopsItsZoom();
@@ -368,6 +369,20 @@ void TestRemote::cameraNotReadyGetsConflict() {
     answer = request("POST", "/api/v1/presets/camera/2/recall");
     QCOMPARE(answer.status, 409);
     QCOMPARE(rig->commands(), QStringList());
+}
+
+// A button deck's second press while the window reads the camera back after a memory recall: it
+// waits for the camera instead of finding none.
+void TestRemote::requestDuringCameraReadBackWaits() {
+    QVERIFY(remoteStart());
+    // Slow enough replies that the read-back lasts a while.
+    rig->camera(0).setReplyDelayMs(10);
+    QCOMPARE(request("POST", "/api/v1/presets/camera/3/recall").status, 200);
+    QVERIFY(waitUntil([this] { return rig->deviceSet()->installPending(); }, 5000));
+    const HttpAnswer second = request("POST", "/api/v1/presets/camera/4/recall");
+    QCOMPARE(second.status, 200);
+    QVERIFY(rig->waitConnected());
+    QCOMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList({"02", "03"}));
 }
 
 void TestRemote::valuesGoAsThePaneSendsThem() {
