@@ -13,6 +13,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "panes/statustexts.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -45,9 +46,11 @@ void MainWindow::statusLineUpdate() {
                                                              : QStringLiteral("Joystick Off"));
     // Only values a camera gave now; a quiet or missing camera gives none.
     const StatusTexts texts = condition == CameraCondition::Ready
-                                  ? statusTextsOf([device](int id, int fallback) {
-                                        int value = fallback;
-                                        device->valueCached(id, value);
+                                  ? statusTextsOf([device](int id) -> std::optional<int> {
+                                        int value = 0;
+                                        if (device->valueCached(id, value) != kViscaOk) {
+                                            return std::nullopt;
+                                        }
                                         return value;
                                     })
                                   : statusTextsNone(condition == CameraCondition::Standby);
@@ -72,8 +75,9 @@ void MainWindow::warningShow(const QString& status) {
 
 void MainWindow::slot_postWarning(WarningType wtype) {
     if (wtype == WarningFocusAutoZoom) {
+        // The operator started the drive; the way out is to stop it.
         warningLabel->setText(
-            QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+            QStringLiteral("Stop the zoom first: the focus cannot be changed while it drives"));
         warningLabel->show();
     }
     warningClock.restart();
@@ -158,11 +162,26 @@ void MainWindow::slot_deviceChanged() {
     if (deviceSet->installPending()) {
         return;
     }
-    deviceSet->deviceSelect(deviceSet->selectedSlot());
+    const int selected = deviceSet->selectedSlot();
+    // The operator's choice stays when its camera drops out, so that no key, stick or remote
+    // command passes to a camera nobody chose; the first filled slot stands in only until a camera
+    // was shown selected.
+    if (!selectionShown && deviceSet->deviceCount() > 0) {
+        deviceSet->deviceSelect(selected);
+    }
+    const bool selectedGone = selectionShown && !deviceSet->slotDevice(selected);
+    selectionShown = selectionShown || deviceSet->slotDevice(deviceSet->selectedSlot());
     const int count = deviceSet->deviceCount();
     if (count > 0) {
+        const QString goneName = cameraButtons[selected]->text();
         uiSync(true);
         updateSlotButtons();
+        if (selectedGone && !goneName.isEmpty()) {
+            warningShow(QStringLiteral("%1 left slot %2, which stays selected until you choose "
+                                       "another camera")
+                            .arg(goneName)
+                            .arg(selected + 1));
+        }
     }
     if (cameraButtons[0]->isVisible() != (count > 0)) {
         showConnectedUi(count > 0);

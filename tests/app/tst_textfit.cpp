@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void statusLineTextsFit();
     void gammaResetButtonsInsideTheirBox();
     void portNameInFull();
+    void messageBoxTextBesideItsIcon();
 
 private:
     PaneSettings* settingsPane() const { return rig->window->findChild<PaneSettings*>(); }
@@ -43,7 +45,7 @@ void TestTextFit::statusLineInBrightMode() {
     // F1.8 with 12 dB added; the gain register holds an older 27 dB.
     QVERIFY(rig->cameraStart({{aeMode, 13}, {bright, 21}, {gain, 10}}));
     QLabel* label = rig->label("fstopGainLabel");
-    QTRY_COMPARE(label->text(), QStringLiteral("1.8/12dB"));
+    QTRY_COMPARE(label->text(), QStringLiteral("f1.8/12dB"));
     QVERIFY2(fits(label, label->text()), qPrintable(label->text()));
 }
 
@@ -57,9 +59,9 @@ void TestTextFit::statusLineTextsFit_data() {
     QTest::newRow("ePTZ") << "eptzLabel" << QStringList{"EPTZ Off", "EPTZ On"};
     QTest::newRow("joystick") << "joystickLabel" << QStringList{"Joystick Off"};
     QTest::newRow("exposure") << "fstopGainLabel"
-                              << QStringList{"Close/33dB", "f9.6/33dB", "1.8/45dB", "14/0dB"};
+                              << QStringList{"Close/33dB", "f9.6/33dB", "f1.8/45dB", "f14/0dB"};
     QTest::newRow("shutter") << "shutterLabel" << QStringList{"1/10000"};
-    QTest::newRow("focus") << "focusLabel" << QStringList{"1500mm"};
+    QTest::newRow("focus") << "focusLabel" << QStringList{"1500mm", "\u221E"};
     QTest::newRow("zoom") << "zoomLabel" << QStringList{"144x", "20.0x", "99.5x"};
 }
 
@@ -103,6 +105,22 @@ void TestTextFit::portNameInFull() {
                             .arg(port->fontMetrics().horizontalAdvance(port->text()))
                             .arg(room)));
     QVERIFY(port->geometry().right() < port->parentWidget()->width());
+}
+
+// The sheet's least width for a message box's texts once widened its icon too, and set the text
+// far off to the icon's right in a wide box.
+void TestTextFit::messageBoxTextBesideItsIcon() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Camera Standby"),
+                    QStringLiteral("Put camera \"CamA\" (slot 1) in standby?"),
+                    QMessageBox::Cancel);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(icon && text);
+    const int gap = text->geometry().left() - icon->geometry().right();
+    QVERIFY2(gap < 40, qPrintable(QStringLiteral("%1 pixels between icon and text").arg(gap)));
+    QVERIFY2(box.width() < 500, qPrintable(QStringLiteral("%1 pixels wide").arg(box.width())));
 }
 
 int main(int argc, char** argv) {
