@@ -165,6 +165,7 @@ private slots:
     void hostOriginAndTokenRules();
     void cameraNotReadyGetsConflict();
     void requestDuringCameraReadBackWaits();
+    void otherCameraValuesFollowTheCamera();
     void valuesGoAsThePaneSendsThem();
     void zoomDrivesAndStops();
     void closedSocketStopsItsZoom();
@@ -383,6 +384,23 @@ void TestRemote::requestDuringCameraReadBackWaits() {
     QCOMPARE(second.status, 200);
     QVERIFY(rig->waitConnected());
     QCOMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList({"02", "03"}));
+}
+
+// No pane follows a camera that is not selected; what it does by itself still reaches a client
+// that asks for its values.
+void TestRemote::otherCameraValuesFollowTheCamera() {
+    QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
+    auto zoomShown = [this] {
+        return request("GET", "/api/v1/cameras/2/values")
+            .body.value("values")
+            .toObject()
+            .value("visca_zoom_value")
+            .toInt();
+    };
+    QCOMPARE(zoomShown(), rig->camera(1).value(key::zoom));
+    rig->camera(1).setValue(key::zoom, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoomShown(), 5000, 5000);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
 }
 
 void TestRemote::valuesGoAsThePaneSendsThem() {
