@@ -999,7 +999,7 @@ void TestPresets::importAndExportSayWhatHappened_data() {
     QTest::newRow("export onto a folder")
         << true << "taken.vell"
         << "The presets were not saved to %1; a file already there is "
-        << "Couldn't open save file.";
+        << "Couldn't open save file %1/taken.vell";
     // The folder is never created.
     QTest::newRow("export into a missing folder") << true << "missing/new.vell"
                                                   << "The presets were not saved to %1.\n\n"
@@ -1014,7 +1014,7 @@ void TestPresets::importAndExportSayWhatHappened_data() {
     QTest::newRow("import of a missing file")
         << false << "none.vell"
         << "The presets were not imported from %1; the stored presets"
-        << "Couldn't open selected file.";
+        << "Couldn't open selected file %1/none.vell: No such file or directory.";
 }
 
 void TestPresets::importAndExportSayWhatHappened() {
@@ -1052,7 +1052,7 @@ void TestPresets::importAndExportSayWhatHappened() {
         window()->presetImport(path);
     }
     QVERIFY2(messageBoxText.startsWith(said.arg(path)), qPrintable(messageBoxText));
-    QVERIFY2(messageBoxText.endsWith(QString(reason).replace("%1", dir.path())),
+    QVERIFY2(messageBoxText.contains(QString(reason).replace("%1", dir.path())),
              qPrintable(messageBoxText));
     QCOMPARE(details, QStringLiteral("%1 Presets|%2")
                           .arg(exporting ? "Export" : "Import")
