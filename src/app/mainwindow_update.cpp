@@ -42,6 +42,14 @@ void MainWindow::statusLineUpdate() {
     DeviceInterface* device = deviceSet->currentDevice();
     const CameraCondition condition = cameraCondition();
     controlsEnable(condition);
+    // A selected slot whose camera left says so for as long as it stays empty.
+    const int selected = deviceSet->selectedSlot();
+    if (connectedLook && condition == CameraCondition::Missing && !deviceSet->installPending() &&
+        !rescanActive && !deviceSet->slotDevice(selected)) {
+        warningShow(QStringLiteral("No camera in slot %1 now: it stays selected until its camera "
+                                   "is back or you choose another")
+                        .arg(selected + 1));
+    }
     labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
                                                              : QStringLiteral("Joystick Off"));
     // Only values a camera gave now; a quiet or missing camera gives none.
@@ -169,19 +177,11 @@ void MainWindow::slot_deviceChanged() {
     if (!selectionShown && deviceSet->deviceCount() > 0) {
         deviceSet->deviceSelect(selected);
     }
-    const bool selectedGone = selectionShown && !deviceSet->slotDevice(selected);
     selectionShown = selectionShown || deviceSet->slotDevice(deviceSet->selectedSlot());
     const int count = deviceSet->deviceCount();
     if (count > 0) {
-        const QString goneName = cameraButtons[selected]->text();
         uiSync(true);
         updateSlotButtons();
-        if (selectedGone && !goneName.isEmpty()) {
-            warningShow(QStringLiteral("%1 left slot %2, which stays selected until you choose "
-                                       "another camera")
-                            .arg(goneName)
-                            .arg(selected + 1));
-        }
     }
     if (cameraButtons[0]->isVisible() != (count > 0)) {
         showConnectedUi(count > 0);

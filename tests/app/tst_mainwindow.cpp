@@ -498,7 +498,8 @@ void TestMainWindow::selectionWaitsForItsCamera() {
 
     QCOMPARE(deviceSet()->selectedSlot(), 1);
     QVERIFY(slotButton(2)->isChecked());
-    QVERIFY(label("warningLabel")->text().startsWith(QStringLiteral("CamB left slot 2")));
+    QTRY_VERIFY(label("warningLabel")->isVisible());
+    QVERIFY(label("warningLabel")->text().startsWith(QStringLiteral("No camera in slot 2 now")));
     rig->wireClear(0);
     QTest::keyClick(rig->window.get(), Qt::Key_Right);
     QCOMPARE(rig->commands(0), QStringList());

@@ -34,6 +34,7 @@ private slots:
     void statusLineTextsFit();
     void gammaResetButtonsInsideTheirBox();
     void portNameInFull();
+    void messageBoxTextBesideItsIcon_data();
     void messageBoxTextBesideItsIcon();
 
 private:
@@ -107,20 +108,33 @@ void TestTextFit::portNameInFull() {
     QVERIFY(port->geometry().right() < port->parentWidget()->width());
 }
 
-// The sheet's least width for a message box's texts once widened its icon too, and set the text
-// far off to the icon's right in a wide box.
+void TestTextFit::messageBoxTextBesideItsIcon_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << "Put camera \"CamA\" (slot 1) in standby?";
+    QTest::newRow("one long line")
+        << "Clear camera preset 3 (camera memory 2) of \"CamA\" (slot 1)?";
+    QTest::newRow("wrapped") << QString(
+        QStringLiteral("Store the current settings as its default? ").repeated(4));
+}
+
+// The sheet's least width for a message box's labels once widened its icon too, setting the text
+// far off to the icon's right in a wide box; and a line longer than that width was cut.
 void TestTextFit::messageBoxTextBesideItsIcon() {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Camera Standby"),
-                    QStringLiteral("Put camera \"CamA\" (slot 1) in standby?"),
-                    QMessageBox::Cancel);
+    QFETCH(QString, text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Question"), text, QMessageBox::Cancel);
+    box.setInformativeText(QStringLiteral("This cannot be undone."));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-    auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    QVERIFY(icon && text);
-    const int gap = text->geometry().left() - icon->geometry().right();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(icon && label);
+    const int gap = label->geometry().left() - icon->geometry().right();
     QVERIFY2(gap < 40, qPrintable(QStringLiteral("%1 pixels between icon and text").arg(gap)));
-    QVERIFY2(box.width() < 500, qPrintable(QStringLiteral("%1 pixels wide").arg(box.width())));
+    const bool whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                         : label->width() >= label->minimumSizeHint().width();
+    QVERIFY2(whole, qPrintable(QStringLiteral("%1 by %2 pixels for the text")
+                                   .arg(label->width())
+                                   .arg(label->height())));
 }
 
 int main(int argc, char** argv) {
