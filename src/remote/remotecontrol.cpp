@@ -431,7 +431,10 @@ private:
         if (!followed) {
             followedRead();
         }
-        followTimer.start();
+        // Restarting would postpone the next read for as long as a client asks faster than it.
+        if (!followTimer.isActive()) {
+            followTimer.start();
+        }
     }
 
     // What the followed cameras move by themselves (and the zoom, which a drive moves) goes onto
