@@ -186,6 +186,8 @@ void MainWindow::slot_selectCamera(bool on) {
     // Left running on the camera being left, a stick zoom would carry its lens to the end.
     joystickZoomRelease();
     deviceSet->deviceSelect(k);
+    // A slot left empty by its camera was lit only while selected.
+    updateSlotButtons();
     if (deviceSet->currentDevice()->isOpen()) {
         uiSync(true);
     } else {
@@ -201,6 +203,8 @@ void MainWindow::updateSlotButtons() {
     if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < DeviceSet::slotCount) {
         const QSignalBlocker blocker(cameraButtons[selected]);
         cameraButtons[selected]->setChecked(true);
+        // A selected slot whose camera left stays lit, so the operator sees where keys would go.
+        cameraButtons[selected]->setEnabled(true);
     }
 }
 

@@ -226,6 +226,8 @@ private:
     bool rescanAgain = false;
     QElapsedTimer rescanClock;
     bool connectedLook = false;
+    // A camera was shown in the selected slot: from then on the selection moves only when asked.
+    bool selectionShown = false;
     UsbNotifier* usbNotifier = nullptr;
 
     QThread* controlThread = nullptr;

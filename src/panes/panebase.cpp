@@ -55,8 +55,14 @@ DeviceInterface* PaneBase::device() const {
 }
 
 int PaneBase::cameraValue(int id, int fallback, bool useCache) const {
-    int value = fallback;
-    device()->valueGet(id, value, useCache);
+    return cameraValueRead(id, useCache).value_or(fallback);
+}
+
+std::optional<int> PaneBase::cameraValueRead(int id, bool useCache) const {
+    int value = 0;
+    if (device()->valueGet(id, value, useCache) != kViscaOk) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -204,11 +210,9 @@ void PaneBase::zoomModeApply(int dzoom) {
 }
 
 int PaneBase::zoomPositionRefresh(bool useCache) {
-    // A camera that does not answer leaves the last position shown, not an invented one.
-    const int position = cameraValue(visca_zoom_value, zoomSlider->value(), useCache);
-    const QSignalBlocker blocker(zoomSlider);
-    zoomSlider->setValue(position);
-    return position;
+    // A camera that does not answer leaves the last position where it was, without a value.
+    sliderShow(zoomSlider, cameraValueRead(visca_zoom_value, useCache));
+    return zoomSlider->value();
 }
 
 void PaneBase::zoomStateShow() {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class DeviceInterface;
 class DeviceSet;
@@ -78,6 +79,8 @@ protected:
     DeviceInterface* device() const;
     // The camera's value, or the fallback when it cannot be read.
     int cameraValue(int id, int fallback, bool useCache) const;
+    // The camera's value, or nothing when it gives none.
+    std::optional<int> cameraValueRead(int id, bool useCache) const;
 
     DeviceSet* deviceSet;
 

@@ -113,6 +113,7 @@ void PaneCamera::paneSetup() {
     shutterList->setObjectName(QStringLiteral("shutterList"));
     shutterList->setGeometry(331, 70, 80, 28);
     shutterList->setToolTip(QStringLiteral("Manual shutter speed"));
+    shutterList->setPlaceholderText(QStringLiteral("---"));
     for (const ShutterEntry& entry : shutterTable) {
         shutterList->addItem(QString::fromLatin1(entry.text), entry.value);
     }
@@ -233,30 +234,37 @@ void PaneCamera::aeModeApply(int mode) {
 
 void PaneCamera::apertureRefresh(bool useCache) {
     const bool bright = cameraValue(visca_auto_exp_mode, aeModeManual, useCache) == aeModeBright;
-    const int position = bright ? brightIndexOf(cameraValue(visca_bright_value, 0, useCache))
-                                : irisIndexOf(cameraValue(visca_iris_value, 0, useCache));
-    const QSignalBlocker blocker(apertureSlider);
-    apertureSlider->sliderKindSet(bright ? sliderkind::apertureBright : sliderkind::aperture);
-    apertureSlider->setValue(position);
+    {
+        const QSignalBlocker blocker(apertureSlider);
+        apertureSlider->sliderKindSet(bright ? sliderkind::apertureBright : sliderkind::aperture);
+    }
+    const std::optional<int> value =
+        cameraValueRead(bright ? visca_bright_value : visca_iris_value, useCache);
+    sliderShow(
+        apertureSlider,
+        value ? std::optional(bright ? brightIndexOf(*value) : irisIndexOf(*value)) : std::nullopt);
 }
 
 void PaneCamera::gainRefresh(bool useCache) {
-    sliderSet(gainSlider, gainIndexOf(cameraValue(visca_gain, 1, useCache)));
+    const std::optional<int> gain = cameraValueRead(visca_gain, useCache);
+    sliderShow(gainSlider, gain ? std::optional(gainIndexOf(*gain)) : std::nullopt);
     gainSlider->setEnabled(cameraValue(visca_auto_exp_mode, aeModeManual, useCache) ==
                            aeModeManual);
 }
 
 void PaneCamera::shutterRefresh(bool useCache) {
-    const int value = cameraValue(visca_shutter_value, 0, useCache);
+    // No row for a value the camera did not give: the list shows its "---" then.
+    const std::optional<int> value = cameraValueRead(visca_shutter_value, useCache);
     const QSignalBlocker blocker(shutterList);
     shutterList->setAllChecked(false);
-    const int row = shutterList->indexOfData(value);
+    const int row = value ? shutterList->indexOfData(*value) : -1;
     shutterList->setRowChecked(row, true);
     shutterList->setCurrentIndex(row);
 }
 
 void PaneCamera::focusRefresh(bool useCache) {
-    sliderSet(focusSlider, focusPositionOf(cameraValue(visca_focus_value, 0, useCache)));
+    const std::optional<int> focus = cameraValueRead(visca_focus_value, useCache);
+    sliderShow(focusSlider, focus ? std::optional(focusPositionOf(*focus)) : std::nullopt);
 }
 
 void PaneCamera::paneRefresh(bool useCache) {

@@ -12,10 +12,13 @@
 #include "panes/panesettings.h"
 #include "panes/panewidgets.h"
 #include "style/kezcombobox.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
 constexpr int nameLengthMax = 5;
+// A line edit's frame and text margins take this much of its width.
+constexpr int portFieldMargins = 10;
 const QString unnamed = QStringLiteral("Cam ?");
 
 QLineEdit* field(QWidget* parent, const QString& name, int y, const QString& text) {
@@ -44,6 +47,7 @@ void PaneSettings::infoBuild(QWidget* container) {
     // The camera holds one to five printable characters without spaces; an empty field is let
     // through so that leaving it gets the "Cam ?" answer instead of silently keeping it empty.
     nameEditor->setMaxLength(nameLengthMax);
+    nameEditor->setPlaceholderText(QStringLiteral("---"));
     nameEditor->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x21-\\x7E]{0,5}")), nameEditor));
     slotList = new KezComboBox(container);
@@ -64,7 +68,12 @@ void PaneSettings::infoBuild(QWidget* container) {
 
 void PaneSettings::infoRefresh(bool useCache) {
     DeviceInterface* camera = device();
-    portField->setText(camera->portName());
+    // A path too long for the field keeps its start and its end (the camera's link name); the
+    // tooltip holds it whole.
+    const int room = portField->width() - portFieldMargins;
+    portField->setText(
+        portField->fontMetrics().elidedText(camera->portName(), Qt::ElideMiddle, room));
+    portField->setCursorPosition(0);
     portField->setToolTip(camera->portName());
     // An unreadable slot number selects no slot rather than the first.
     int id = cameraValue(visca_cam_id, -1, useCache);
@@ -74,17 +83,27 @@ void PaneSettings::infoRefresh(bool useCache) {
     listShow(slotList, id);
     {
         const QSignalBlocker blocker(nameEditor);
-        nameEditor->setText(camera->deviceName(false));
+        // A quiet camera keeps the name last read, as its slot button does; one that never gave
+        // a name has none to show ("Cam ?" would be a name it never had).
+        QString name = camera->deviceName(false);
+        if (!camera->isAnswering()) {
+            name = camera->deviceName(true);
+        }
+        int lengthRegister = 0;
+        const bool named = camera->valueCached(visca_user_reg_2, lengthRegister) == kViscaOk;
+        nameEditor->setText(named ? name : QString());
     }
-    const int celsius = cameraValue(visca_temperature, 0, useCache);
-    const int fahrenheit = int(std::trunc(celsius * 9.0 / 5 + 32));
-    temperatureField->setText(QStringLiteral("%1 C / %2 F").arg(celsius).arg(fahrenheit));
+    const std::optional<int> celsius = cameraValueRead(visca_temperature, useCache);
+    temperatureField->setText(
+        celsius
+            ? QStringLiteral("%1 C / %2 F").arg(*celsius).arg(std::lround(*celsius * 9.0 / 5 + 32))
+            : QStringLiteral("---"));
 }
 
 void PaneSettings::slot_nameChanged() {
     QString name = nameEditor->text();
-    // Leaving the field unchanged names nothing anew.
-    if (name == device()->deviceName(true)) {
+    // Leaving the field unchanged names nothing anew, also when it shows no name for want of one.
+    if (name == device()->deviceName(true) || (name.isEmpty() && !nameEditor->isModified())) {
         return;
     }
     if (name.isEmpty() || name.size() > nameLengthMax) {

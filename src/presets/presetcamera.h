@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class DeviceInterface;
 
@@ -46,6 +47,10 @@ bool presetGlobalSnapshot(DeviceInterface* device, int index);
 // (the focus mode before the focus position); the values the camera moves by itself in its
 // present modes are read afresh first. False when it stopped at a camera that no longer answers.
 bool presetGlobalReplay(DeviceInterface* device, int index);
+
+// The values the camera moves by itself in the modes its cache says it is in: the cache holds
+// where they were when last read, the camera (and a client that reads it) where they are now.
+QVector<int> selfMovedValues(DeviceInterface* device);
 
 // The camera's ePTZ position, for a store; false when it cannot be read.
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt);

@@ -20,11 +20,13 @@
 #include "devices/deviceset.h"
 #include "devices/zoomdrive.h"
 #include "panes/panecamera.h"
+#include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 #include "remote/remoteapi.h"
 #include "remote/remotecontrol.h"
 #include "remote/remoteserver.h"
 #include "remote/remotetarget.h"
+#include "style/clock.h"
 #include "style/kezmenu.h"
 #include "visca/viscaresult.h"
 
@@ -45,6 +47,10 @@ constexpr int holdSilenceMs = 1000;
 constexpr int holdWatchMs = 250;
 // How often a refresh waits for queued values to reach the camera.
 constexpr int queueWatchMs = 20;
+// A camera that is not selected has no pane to follow it: while clients ask about it, what it
+// moves by itself is read again this often, for this long after the last request.
+constexpr int followPeriodMs = 500;
+constexpr qint64 followTimeMs = 5000;
 
 // The names a browser on this machine or the network may use for it.
 QStringList hostNames(const QString& address) {
@@ -100,6 +106,8 @@ public:
         connect(&refreshTimer, &QTimer::timeout, this, &RemoteWindowTarget::refreshWhenSent);
         holdTimer.setInterval(holdWatchMs);
         connect(&holdTimer, &QTimer::timeout, this, &RemoteWindowTarget::holdsWatch);
+        followTimer.setInterval(followPeriodMs);
+        connect(&followTimer, &QTimer::timeout, this, &RemoteWindowTarget::followedRead);
     }
 
     void serverSet(RemoteServer* server) {
@@ -183,6 +191,7 @@ public:
             return outcome;
         }
         zoomOwners.erase(slot);
+        follow(slot);
         if (direction != zoomdrive::none && connection != 0) {
             zoomOwners[slot] = connection;
             holdTimer.start();
@@ -245,6 +254,7 @@ public:
         if (!device || !device->isOpen()) {
             return RemoteOutcome::NoCamera;
         }
+        follow(slot);
         // Only what the cache holds: reading the state never waits for a camera.
         for (int id = 0; id < viscaMessageCount; ++id) {
             if (viscaHasInquiry(id)) {
@@ -298,6 +308,11 @@ public:
 
     void connectionClosed(int connection) override { holdsRelease(connection); }
 
+    bool settling() const override {
+        return window->rescanActive || window->deviceSet->installPending() ||
+               !window->reloadCamera.isNull();
+    }
+
     // Ends the zoom drives and the push that a WebSocket started.
     void holdsRelease(int connection) {
         for (auto it = zoomOwners.begin(); it != zoomOwners.end();) {
@@ -335,15 +350,17 @@ private:
         for (int type = Eptz; type <= Camera; ++type) {
             QJsonArray presets;
             for (int index = 0; index < presetCount; ++index) {
+                const bool stored = type == Camera || presetAvailable(type, index);
+                // A cleared preset keeps its old name in the store, but holds nothing it names.
                 const QString name =
-                    type == Camera
+                    type == Camera || !stored
                         ? QString()
                         : settings.value(presetKey(type, index, QStringLiteral("preset_name")))
                               .toString();
                 presets.append(QJsonObject{
                     {QStringLiteral("n"), index + 1},
                     {QStringLiteral("name"), name},
-                    {QStringLiteral("stored"), type == Camera || presetAvailable(type, index)},
+                    {QStringLiteral("stored"), stored},
                 });
             }
             banks.insert(remoteBankName(type), presets);
@@ -401,6 +418,48 @@ private:
                      -1);
         }
         device->zoomState = direction;
+    }
+
+    // Keeps a camera that is not selected followed for a while: its values are read again now
+    // and every follow period.
+    void follow(int slot) {
+        if (isSelected(slot)) {
+            return;
+        }
+        const bool followed = followedUntil.count(slot) > 0;
+        followedUntil[slot] = qint64(clockMilliseconds()) + followTimeMs;
+        if (!followed) {
+            followedRead();
+        }
+        // Restarting would postpone the next read for as long as a client asks faster than it.
+        if (!followTimer.isActive()) {
+            followTimer.start();
+        }
+    }
+
+    // What the followed cameras move by themselves (and the zoom, which a drive moves) goes onto
+    // their workers' queues; the answers land in their caches, where requests and events read
+    // them. A camera with work still queued is left to it.
+    void followedRead() {
+        const qint64 now = qint64(clockMilliseconds());
+        for (auto it = followedUntil.begin(); it != followedUntil.end();) {
+            DeviceInterface* device = window->deviceSet->slotDevice(it->first - 1);
+            if (now > it->second || !device || isSelected(it->first)) {
+                it = followedUntil.erase(it);
+                continue;
+            }
+            if (device->isOpen() && device->isAnswering() && device->queueLength() == 0) {
+                QVector<int> ids = selfMovedValues(device);
+                ids << visca_zoom_value;
+                for (int id : qAsConst(ids)) {
+                    device->queueGet(id, -1);
+                }
+            }
+            ++it;
+        }
+        if (followedUntil.empty()) {
+            followTimer.stop();
+        }
     }
 
     // Queued values reach the cache only when the worker sent them; the panes show them then.
@@ -505,6 +564,9 @@ private:
     QTimer eventTimer;
     QTimer refreshTimer;
     QTimer holdTimer;
+    QTimer followTimer;
+    // Slots of cameras that are not selected, followed until a time of clockMilliseconds.
+    std::map<int, qint64> followedUntil;
     Signature lastSignature;
     QJsonObject lastState;
     QJsonObject presetBanks;

@@ -50,4 +50,7 @@ public:
     virtual RemoteOutcome presetRecall(int type, int index, int slot) = 0;
     virtual RemoteOutcome presetStore(int type, int index, int slot, const QString& name) = 0;
     virtual void connectionClosed(int connection) = 0;
+    // The window is reading its cameras back (after a camera memory recall, during a rescan): a
+    // request run now would find no camera, so it waits until this ends.
+    virtual bool settling() const { return false; }
 };
