@@ -192,6 +192,8 @@ void MainWindow::slot_selectCamera(bool on) {
     joystickZoomRelease();
     deviceSet->deviceSelect(k);
     emit sig_cameraSelected();
+    // A slot left empty by its camera was lit only while selected.
+    updateSlotButtons();
     if (deviceSet->currentDevice()->isOpen()) {
         uiSync(true);
     } else {
@@ -214,6 +216,8 @@ void MainWindow::updateSlotButtons() {
     if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < DeviceSet::slotCount) {
         const QSignalBlocker blocker(cameraButtons[selected]);
         cameraButtons[selected]->setChecked(true);
+        // A selected slot whose camera left stays lit, so the operator sees where keys would go.
+        cameraButtons[selected]->setEnabled(true);
     }
 }
 

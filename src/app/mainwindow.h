@@ -105,6 +105,9 @@ public:
     CameraCondition cameraCondition() const;
     // Selects a slot's camera as its button does; nothing for an empty slot.
     void cameraChoose(int slot);
+    // The window reads its cameras back (a rescan, an install, a camera memory recall): until it
+    // ends, a camera may be missing from its slot.
+    bool camerasSettling() const;
 
     int selectedPane = 0;
     int presetType = 0;
@@ -228,6 +231,8 @@ private:
     bool rescanAgain = false;
     QElapsedTimer rescanClock;
     bool connectedLook = false;
+    // A camera was shown in the selected slot: from then on the selection moves only when asked.
+    bool selectionShown = false;
     UsbNotifier* usbNotifier = nullptr;
 
     QThread* controlThread = nullptr;

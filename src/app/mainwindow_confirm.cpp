@@ -19,10 +19,15 @@ DeviceInterface* MainWindow::cameraActionConfirmed(CameraQuestion question) {
 }
 
 DeviceInterface* MainWindow::standbyConfirmed() {
-    DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::Standby);
-    if (!confirmed) {
+    // The camera is still on while the question is open, and the button says so.
+    {
         const QSignalBlocker blocker(powerButton);
         powerButton->setChecked(true);
+    }
+    DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::Standby);
+    if (confirmed) {
+        const QSignalBlocker blocker(powerButton);
+        powerButton->setChecked(false);
     }
     return confirmed;
 }

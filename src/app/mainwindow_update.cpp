@@ -14,6 +14,7 @@
 #include "devices/deviceset.h"
 #include "operations/cameraoperations.h"
 #include "panes/statustexts.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -42,13 +43,23 @@ void MainWindow::statusLineUpdate() {
     DeviceInterface* device = deviceSet->currentDevice();
     const CameraCondition condition = cameraCondition();
     controlsEnable(condition);
+    // A selected slot whose camera left says so for as long as it stays empty.
+    const int selected = deviceSet->selectedSlot();
+    if (connectedLook && condition == CameraCondition::Missing && !deviceSet->installPending() &&
+        !rescanActive && !deviceSet->slotDevice(selected)) {
+        warningShow(QStringLiteral("No camera in slot %1 now: it stays selected until its camera "
+                                   "is back or you choose another")
+                        .arg(selected + 1));
+    }
     labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
                                                              : QStringLiteral("Joystick Off"));
     // Only values a camera gave now; a quiet or missing camera gives none.
     const StatusTexts texts = condition == CameraCondition::Ready
-                                  ? statusTextsOf([device](int id, int fallback) {
-                                        int value = fallback;
-                                        device->valueCached(id, value);
+                                  ? statusTextsOf([device](int id) -> std::optional<int> {
+                                        int value = 0;
+                                        if (device->valueCached(id, value) != kViscaOk) {
+                                            return std::nullopt;
+                                        }
                                         return value;
                                     })
                                   : statusTextsNone(condition == CameraCondition::Standby);
@@ -73,8 +84,9 @@ void MainWindow::warningShow(const QString& status) {
 
 void MainWindow::slot_postWarning(WarningType wtype) {
     if (wtype == WarningFocusAutoZoom) {
+        // The operator started the drive; the way out is to stop it.
         warningLabel->setText(
-            QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+            QStringLiteral("Stop the zoom first: the focus cannot be changed while it drives"));
         warningLabel->show();
     }
     warningClock.restart();
@@ -183,7 +195,14 @@ void MainWindow::slot_deviceChanged() {
     if (deviceSet->installPending()) {
         return;
     }
-    deviceSet->deviceSelect(deviceSet->selectedSlot());
+    const int selected = deviceSet->selectedSlot();
+    // The operator's choice stays when its camera drops out, so that no key, stick or remote
+    // command passes to a camera nobody chose; the first filled slot stands in only until a camera
+    // was shown selected.
+    if (!selectionShown && deviceSet->deviceCount() > 0) {
+        deviceSet->deviceSelect(selected);
+    }
+    selectionShown = selectionShown || deviceSet->slotDevice(deviceSet->selectedSlot());
     emit sig_cameraSelected();
     const int count = deviceSet->deviceCount();
     if (count > 0) {
@@ -203,6 +222,10 @@ void MainWindow::slot_deviceChanged() {
         factoryDefaultPending = nullptr;
         emit sig_resync(ResyncFactoryDefault);
     }
+}
+
+bool MainWindow::camerasSettling() const {
+    return rescanActive || deviceSet->installPending() || !reloadCamera.isNull();
 }
 
 void MainWindow::slot_pnpRescan() {

@@ -39,7 +39,6 @@ DeviceInterface::~DeviceInterface() {
         m_queueCondition.notify_all();
     }
     // A worker inside a silent camera's open or probe gives up its wait at once.
-    m_removing = true;
     m_waitBreaker.breakWaits();
     m_worker->wait();
     // QThread::wait synchronises through futexes that the race checker cannot see; the worker's
@@ -242,7 +241,7 @@ uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange,
         m_replyMs = std::max(took, m_replyMs - m_replyMs / 8);
     }
     // A device being removed broke off the wait; its camera did not go quiet.
-    if (m_removing) {
+    if (m_waitBreaker.broken()) {
         *wentQuiet = false;
         return result;
     }

@@ -206,9 +206,8 @@ private:
     uint32_t m_replyMs = 0;
     PortDescription m_port;
     ViscaQueueThread* m_worker = nullptr;
-    // Ends the worker's waits on the port when the device goes away.
+    // Ends the worker's waits on the port when the device goes away; broken() tells it is going.
     PortWaitBreaker m_waitBreaker;
-    std::atomic<bool> m_removing{false};
     std::deque<QueueEntry> m_setQueue;
     std::deque<QueueEntry> m_getQueue;
     // The entry the worker runs now (id visca_msg_none for a job or nothing); queue lock.

@@ -17,9 +17,15 @@ CameraOperations* CameraView::operations() const {
 }
 
 int CameraView::cameraValue(int id, int fallback) const {
-    int value = fallback;
+    return cameraValueRead(id).value_or(fallback);
+}
+
+std::optional<int> CameraView::cameraValueRead(int id) const {
+    int value = 0;
     int unused = 0;
-    operations()->valueWanted(id, value, unused);
+    if (!operations()->valueWanted(id, value, unused)) {
+        return std::nullopt;
+    }
     return value;
 }
 

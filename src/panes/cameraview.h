@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class CameraOperations;
 class DeviceInterface;
 class DeviceSet;
@@ -17,6 +19,8 @@ public:
     // The value the camera holds once what waits for it is sent: the last set queued, else the
     // cached value, else the fallback.
     int cameraValue(int id, int fallback) const;
+    // The same, or nothing when the camera never gave the value and none waits to be sent.
+    std::optional<int> cameraValueRead(int id) const;
     // Whether a control may show the cached value of the message: not while a newer value of it
     // waits to be sent.
     bool cameraShown(int id) const;

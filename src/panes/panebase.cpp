@@ -92,11 +92,11 @@ void PaneBase::paneResync(ResyncType type) {
 }
 
 void PaneBase::zoomPositionShow() {
-    // A camera that does not answer leaves the last position shown, not an invented one.
     if (!cameraShown(visca_zoom_value) || zoomSlider->isSliderDown()) {
         return;
     }
-    sliderSet(zoomSlider, cameraValue(visca_zoom_value, zoomSlider->value()));
+    // A position never read leaves the handle where it was, without a value.
+    sliderShow(zoomSlider, cameraValueRead(visca_zoom_value));
     zoomEndCheck();
 }
 

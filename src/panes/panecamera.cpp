@@ -111,6 +111,7 @@ void PaneCamera::paneSetup() {
     shutterList->setObjectName(QStringLiteral("shutterList"));
     shutterList->setGeometry(331, 70, 80, 28);
     shutterList->setToolTip(QStringLiteral("Manual shutter speed"));
+    shutterList->setPlaceholderText(QStringLiteral("---"));
     for (const ShutterEntry& entry : shutterTable) {
         shutterList->addItem(QString::fromLatin1(entry.text), entry.value);
     }
@@ -253,14 +254,17 @@ void PaneCamera::apertureShow(int mode) {
     if (!cameraShown(id) || apertureSlider->isSliderDown()) {
         return;
     }
-    sliderSet(apertureSlider,
-              bright ? brightIndexOf(cameraValue(id, 0)) : irisIndexOf(cameraValue(id, 0)));
+    const std::optional<int> value = cameraValueRead(id);
+    sliderShow(
+        apertureSlider,
+        value ? std::optional(bright ? brightIndexOf(*value) : irisIndexOf(*value)) : std::nullopt);
 }
 
 void PaneCamera::gainShow(int mode) {
     gainSlider->setEnabled(mode == aeModeManual);
     if (cameraShown(visca_gain) && !gainSlider->isSliderDown()) {
-        sliderSet(gainSlider, gainIndexOf(cameraValue(visca_gain, 1)));
+        const std::optional<int> gain = cameraValueRead(visca_gain);
+        sliderShow(gainSlider, gain ? std::optional(gainIndexOf(*gain)) : std::nullopt);
     }
 }
 
@@ -268,17 +272,19 @@ void PaneCamera::shutterShow() {
     if (!cameraShown(visca_shutter_value)) {
         return;
     }
-    const int value = cameraValue(visca_shutter_value, 0);
+    // No row for a value the camera did not give: the list shows its "---" then.
+    const std::optional<int> value = cameraValueRead(visca_shutter_value);
     const QSignalBlocker blocker(shutterList);
     shutterList->setAllChecked(false);
-    const int row = shutterList->indexOfData(value);
+    const int row = value ? shutterList->indexOfData(*value) : -1;
     shutterList->setRowChecked(row, true);
     shutterList->setCurrentIndex(row);
 }
 
 void PaneCamera::focusShow() {
     if (cameraShown(visca_focus_value) && !focusSlider->isSliderDown()) {
-        sliderSet(focusSlider, focusPositionOf(cameraValue(visca_focus_value, 0)));
+        const std::optional<int> focus = cameraValueRead(visca_focus_value);
+        sliderShow(focusSlider, focus ? std::optional(focusPositionOf(*focus)) : std::nullopt);
     }
 }
 

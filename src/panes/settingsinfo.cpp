@@ -14,10 +14,13 @@
 #include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
 #include "style/kezcombobox.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
 constexpr int nameLengthMax = 5;
+// A line edit's frame and text margins take this much of its width.
+constexpr int portFieldMargins = 10;
 const QString unnamed = QStringLiteral("Cam ?");
 
 QLineEdit* field(QWidget* parent, const QString& name, int y, const QString& text) {
@@ -48,6 +51,7 @@ SettingsInfo::SettingsInfo(DeviceSet* deviceSet, QWidget* parent)
     // The camera holds one to five printable characters without spaces; an empty field is let
     // through so that leaving it gets the "Cam ?" answer instead of silently keeping it empty.
     nameEditor->setMaxLength(nameLengthMax);
+    nameEditor->setPlaceholderText(QStringLiteral("---"));
     nameEditor->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x21-\\x7E]{0,5}")), nameEditor));
     slotList = new KezComboBox(this);
@@ -78,7 +82,12 @@ void SettingsInfo::slotShow(int id) {
 
 void SettingsInfo::pageShow(ViscaIds changed) {
     DeviceInterface* camera = device();
-    portField->setText(camera->portName());
+    // A path too long for the field keeps its start and its end (the camera's link name); the
+    // tooltip holds it whole.
+    const int room = portField->width() - portFieldMargins;
+    portField->setText(
+        portField->fontMetrics().elidedText(camera->portName(), Qt::ElideMiddle, room));
+    portField->setCursorPosition(0);
     portField->setToolTip(camera->portName());
     if ((changed & viscaIdBit(visca_cam_id)) && cameraShown(visca_cam_id)) {
         slotShow(cameraValue(visca_cam_id, -1));
@@ -87,12 +96,18 @@ void SettingsInfo::pageShow(ViscaIds changed) {
         viscaIdBit(visca_user_reg_0) | viscaIdBit(visca_user_reg_1) | viscaIdBit(visca_user_reg_2);
     if ((changed & nameIds) && !nameEditor->isModified()) {
         const QSignalBlocker blocker(nameEditor);
-        nameEditor->setText(camera->deviceNameCached());
+        // A camera that never gave a name has none to show ("Cam ?" would be a name it never
+        // had); a quiet one keeps the name last read, as its slot button does.
+        int lengthRegister = 0;
+        const bool named = camera->valueCached(visca_user_reg_2, lengthRegister) == kViscaOk;
+        nameEditor->setText(named ? camera->deviceNameCached() : QString());
     }
     if (changed & viscaIdBit(visca_temperature)) {
-        const int celsius = cameraValue(visca_temperature, 0);
-        const int fahrenheit = int(std::trunc(celsius * 9.0 / 5 + 32));
-        temperatureField->setText(QStringLiteral("%1 C / %2 F").arg(celsius).arg(fahrenheit));
+        const std::optional<int> celsius = cameraValueRead(visca_temperature);
+        temperatureField->setText(
+            celsius
+                ? QStringLiteral("%1 C / %2 F").arg(*celsius).arg(std::lround(*celsius * 9.0 / 5 + 32))
+                : QStringLiteral("---"));
     }
 }
 
@@ -111,9 +126,10 @@ void SettingsInfo::infoRefresh(bool useCache) {
 
 void SettingsInfo::slot_nameChanged() {
     QString name = nameEditor->text();
+    const bool edited = nameEditor->isModified();
     nameEditor->setModified(false);
-    // Leaving the field unchanged names nothing anew.
-    if (name == device()->deviceNameCached()) {
+    // Leaving the field unchanged names nothing anew, also when it shows no name for want of one.
+    if (name == device()->deviceNameCached() || (name.isEmpty() && !edited)) {
         return;
     }
     if (name.isEmpty() || name.size() > nameLengthMax) {

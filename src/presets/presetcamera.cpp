@@ -52,23 +52,6 @@ bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
     return false;
 }
 
-// The values the camera moves by itself in the modes it is in before a recall: the cache holds
-// where they were when last read, the camera (and a client that reads it) where they are now.
-QVector<int> selfMovedValues(DeviceInterface* device) {
-    QVector<int> ids;
-    int focusMode = -1;
-    device->valueGet(visca_focus_auto, focusMode, true);
-    if (focusMode != viscaOff) {
-        ids << visca_focus_value;
-    }
-    int exposureMode = -1;
-    device->valueGet(visca_auto_exp_mode, exposureMode, true);
-    if (exposureMode != aeModeManual) {
-        ids << visca_iris_value << visca_shutter_value << visca_gain;
-    }
-    return ids;
-}
-
 // The order of a replay: identifier order, but the focus mode before the focus position, which
 // automatic focus would otherwise take back at once.
 const QVector<int>& replayOrder() {
@@ -177,6 +160,21 @@ PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend sen
 }
 
 }  // namespace
+
+QVector<int> selfMovedValues(DeviceInterface* device) {
+    QVector<int> ids;
+    int focusMode = -1;
+    device->valueGet(visca_focus_auto, focusMode, true);
+    if (focusMode != viscaOff) {
+        ids << visca_focus_value;
+    }
+    int exposureMode = -1;
+    device->valueGet(visca_auto_exp_mode, exposureMode, true);
+    if (exposureMode != aeModeManual) {
+        ids << visca_iris_value << visca_shutter_value << visca_gain;
+    }
+    return ids;
+}
 
 PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, PresetSend send) {
     switch (type) {

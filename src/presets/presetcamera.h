@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class DeviceInterface;
 
@@ -48,6 +49,10 @@ QString presetNotStoredText(DeviceInterface* device, int type, int index);
 // marked stored; a value the camera refuses is left out. False, storing nothing, when the camera
 // was lost before the end or refused every value.
 bool presetGlobalSnapshot(DeviceInterface* device, int index, int zoomSpeed);
+
+// The values the camera moves by itself in the modes its cache says it is in: the cache holds
+// where they were when last read, the camera (and a client that reads it) where they are now.
+QVector<int> selfMovedValues(DeviceInterface* device);
 
 // The camera's ePTZ position, for a store; false when it cannot be read.
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt);

@@ -48,7 +48,11 @@ void PresetGroup::presetSelectionRestore() {
     // A value written by hand or by another version may lie outside the three banks.
     presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
     presetRefreshAll();
-    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), presetCount - 1));
+    // Only a preset that was chosen and still holds something is lit: a fresh start lights none.
+    if (settings.contains(indexSelectedKey)) {
+        presetButtonShowRecalled(
+            qBound(0, settings.value(indexSelectedKey).toInt(), presetCount - 1));
+    }
 }
 
 void PresetGroup::presetButtonCheckQuiet(int index) {
@@ -157,7 +161,16 @@ bool PresetGroup::presetStoreInBank(int type, int index, const QString& name, Ou
 
 void PresetGroup::presetClear(int index) {
     if (presetType == Camera) {
-        CameraOperations::of(deviceSet->currentDevice())->valueSet(visca_mem_reset, index);
+        // A camera memory is gone for good: asked first, and cleared only in the camera asked
+        // about, if it is still the one selected.
+        const QPointer<DeviceInterface> asked = deviceSet->currentDevice();
+        if (presetCameraClearAsk(window, index,
+                                 QStringLiteral("\"%1\" (slot %2)")
+                                     .arg(asked->deviceName(true))
+                                     .arg(deviceSet->selectedSlot() + 1)) &&
+            asked && asked == deviceSet->currentDevice()) {
+            CameraOperations::of(asked)->valueSet(visca_mem_reset, index);
+        }
         return;
     }
     presetAvailableSet(presetType, index, false);
@@ -188,7 +201,8 @@ void PresetGroup::slot_contextPreset(const QObject* button, const QPoint& pt) {
     menu.addItem(QStringLiteral("Set"), MenuSet);
     menu.addItem(QStringLiteral("Recall"), MenuRecall);
     menu.addItem(QStringLiteral("Clear"), MenuClear);
-    menu.addItem(QStringLiteral("Rename..."), MenuRename);
+    // A camera memory has no name to change.
+    menu.addItem(QStringLiteral("Rename..."), MenuRename)->setEnabled(presetType != Camera);
     const QAction* chosen = menu.exec(presetButtons[index]->mapToGlobal(pt) - QPoint(10, 10));
     if (!chosen) {
         return;

@@ -59,7 +59,7 @@ RemoteReply outcomeReply(RemoteOutcome outcome, int slot, QJsonObject body = {})
             return done(body);
         case RemoteOutcome::NoCamera:
             return error(409, slot > 0 ? QStringLiteral("no camera in slot %1").arg(slot)
-                                       : QStringLiteral("no camera is selected"));
+                                       : QStringLiteral("no camera in the selected slot"));
         case RemoteOutcome::Quiet:
             return error(409, camera + QStringLiteral(" is not answering"));
         case RemoteOutcome::Standby:

@@ -22,11 +22,13 @@
 #include "operations/cameraoperations.h"
 #include "panes/panecamera.h"
 #include "presets/presetgroup.h"
+#include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 #include "remote/remoteapi.h"
 #include "remote/remotecontrol.h"
 #include "remote/remoteserver.h"
 #include "remote/remotetarget.h"
+#include "style/clock.h"
 #include "style/kezmenu.h"
 #include "visca/viscaresult.h"
 
@@ -42,6 +44,10 @@ constexpr int defaultPort = 8787;
 // a sign of life four times a second); a silent one loses what it held.
 constexpr int holdSilenceMs = 1000;
 constexpr int holdWatchMs = 250;
+// A camera that is not selected has no pane to follow it: while clients ask about it, what it
+// moves by itself is read again this often, for this long after the last request.
+constexpr int followPeriodMs = 500;
+constexpr qint64 followTimeMs = 5000;
 
 // The names a browser on this machine or the network may use for it.
 QStringList hostNames(const QString& address) {
@@ -118,6 +124,8 @@ public:
             presetsChanged = true;
             eventsDue();
         });
+        followTimer.setInterval(followPeriodMs);
+        connect(&followTimer, &QTimer::timeout, this, &RemoteWindowTarget::followedRead);
     }
 
     void serverSet(RemoteServer* server) {
@@ -200,6 +208,7 @@ public:
             return outcome;
         }
         zoomOwners.erase(slot);
+        follow(slot);
         if (direction != zoomdrive::none && connection != 0) {
             zoomOwners[slot] = connection;
             holdTimer.start();
@@ -253,6 +262,7 @@ public:
         if (!device || !device->isOpen()) {
             return RemoteOutcome::NoCamera;
         }
+        follow(slot);
         // Only what the cache holds: reading the state never waits for a camera.
         for (int id = 0; id < viscaMessageCount; ++id) {
             if (viscaHasInquiry(id)) {
@@ -303,6 +313,10 @@ public:
 
     void connectionClosed(int connection) override { holdsRelease(connection); }
 
+    bool settling() const override {
+        return window->camerasSettling();
+    }
+
     // Ends the zoom drives and the push that a WebSocket started.
     void holdsRelease(int connection) {
         for (auto it = zoomOwners.begin(); it != zoomOwners.end();) {
@@ -338,15 +352,17 @@ private:
         for (int type = Eptz; type <= Camera; ++type) {
             QJsonArray list;
             for (int index = 0; index < presetCount; ++index) {
+                const bool stored = type == Camera || presetAvailable(type, index);
+                // A cleared preset keeps its old name in the store, but holds nothing it names.
                 const QString name =
-                    type == Camera
+                    type == Camera || !stored
                         ? QString()
                         : settings.value(presetKey(type, index, QStringLiteral("preset_name")))
                               .toString();
                 list.append(QJsonObject{
                     {QStringLiteral("n"), index + 1},
                     {QStringLiteral("name"), name},
-                    {QStringLiteral("stored"), type == Camera || presetAvailable(type, index)},
+                    {QStringLiteral("stored"), stored},
                 });
             }
             banks.insert(remoteBankName(type), list);
@@ -392,6 +408,48 @@ private:
         }
         DeviceInterface* device = nullptr;
         return readyDevice(devices->selectedSlot() + 1, &device);
+    }
+
+    // Keeps a camera that is not selected followed for a while: its values are read again now
+    // and every follow period.
+    void follow(int slot) {
+        if (isSelected(slot)) {
+            return;
+        }
+        const bool followed = followedUntil.count(slot) > 0;
+        followedUntil[slot] = qint64(clockMilliseconds()) + followTimeMs;
+        if (!followed) {
+            followedRead();
+        }
+        // Restarting would postpone the next read for as long as a client asks faster than it.
+        if (!followTimer.isActive()) {
+            followTimer.start();
+        }
+    }
+
+    // What the followed cameras move by themselves (and the zoom, which a drive moves) is read on
+    // their workers; the answers land in their caches, where requests and events read them. A
+    // camera with work still queued is left to it.
+    void followedRead() {
+        const qint64 now = qint64(clockMilliseconds());
+        for (auto it = followedUntil.begin(); it != followedUntil.end();) {
+            DeviceInterface* device = devices->slotDevice(it->first - 1);
+            if (now > it->second || !device || isSelected(it->first)) {
+                it = followedUntil.erase(it);
+                continue;
+            }
+            if (device->isOpen() && device->isAnswering() && device->queueLength() == 0) {
+                ViscaIds ids = viscaIdBit(visca_zoom_value);
+                for (int id : selfMovedValues(device)) {
+                    ids |= viscaIdBit(id);
+                }
+                CameraOperations::of(device)->read(ids, {});
+            }
+            ++it;
+        }
+        if (followedUntil.empty()) {
+            followTimer.stop();
+        }
     }
 
     // A drive or push held over a WebSocket needs the socket to keep talking. A tablet that
@@ -466,6 +524,9 @@ private:
     QTimer eventTimer;
     QTimer holdTimer;
     bool listening = false;
+    QTimer followTimer;
+    // Slots of cameras that are not selected, followed until a time of clockMilliseconds.
+    std::map<int, qint64> followedUntil;
     QJsonObject lastState;
     QJsonObject presetBanks;
     bool presetsChanged = false;

@@ -56,4 +56,7 @@ public:
     virtual void presetRecall(int type, int index, int slot, Done done) = 0;
     virtual void presetStore(int type, int index, int slot, const QString& name, Done done) = 0;
     virtual void connectionClosed(int connection) = 0;
+    // The window is reading its cameras back (after a camera memory recall, during a rescan): a
+    // request run now would find no camera, so it waits until this ends.
+    virtual bool settling() const { return false; }
 };

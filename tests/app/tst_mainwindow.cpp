@@ -60,6 +60,7 @@ private slots:
     void usbBurstGivesOneRescan();
     void unpluggedCameraComesBack_data();
     void unpluggedCameraComesBack();
+    void selectionWaitsForItsCamera();
     void panePreferenceRestored_data();
     void panePreferenceRestored();
 
@@ -207,7 +208,7 @@ void TestMainWindow::statusLine_data() {
          {vellsim::key::bright, 20},
          {vellsim::key::gain, 5},
          {vellsim::key::shutter, 21}},
-        {"UHDp29.97", "YUV", "EPTZ Off", "1.8/9dB", "1/10000"});
+        {"UHDp29.97", "YUV", "EPTZ Off", "f1.8/9dB", "1/10000"});
     row("iris mode",
         {{vellsim::key::aeMode, 3},
          {vellsim::key::iris, 10},
@@ -220,7 +221,9 @@ void TestMainWindow::statusLine_data() {
         {"", "", "", "", "", "20.0x"});
     row("digital zoom", {{vellsim::key::dzoom, 2}, {vellsim::key::zoom, 31424}},
         {"", "", "", "", "", "144x"});
-    row("nothing cached", {}, {"-----", "---", "EPTZ Off", "Close/0dB", "1/1", "1.0x", "1500mm"});
+    // No value the camera did not give: the lens at 1.0x, the iris closed or focus at 1500 mm
+    // would be guesses.
+    row("nothing cached", {}, {"---", "---", "---", "---", "---", "---", "---"});
 }
 
 void TestMainWindow::statusLine() {
@@ -257,7 +260,7 @@ void TestMainWindow::warningExpiresAfterLastPost() {
     rig->window->slot_postWarning(WarningFocusAutoZoom);
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(),
-             QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+             QStringLiteral("Stop the zoom first: the focus cannot be changed while it drives"));
     QTimer::singleShot(1500, rig->window.get(), [&] {
         rig->window->slot_postWarning(WarningFocusAutoZoom);
         sinceLastPost.start();
@@ -411,8 +414,11 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
 
     // Standby asks first; switching on never does.
     QString asked;
+    bool shownOnWhileAsked = false;
     const auto driver = messageBoxAnswer([&](QMessageBox* box) {
         asked = box->windowTitle();
+        // The camera is still on while the question is open.
+        shownOnWhileAsked = power->isChecked();
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("Standby")) {
                 button->click();
@@ -423,6 +429,7 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
     sinceClick.start();
     power->click();
     QCOMPARE(asked, on ? QString() : QStringLiteral("Camera Standby"));
+    QCOMPARE(shownOnWhileAsked, !on);
     QCOMPARE(power->isChecked(), on);
     rig->settle();
     QCOMPARE(rig->camera(0).value(vellsim::key::power), on ? 2 : 3);
@@ -526,6 +533,42 @@ void TestMainWindow::unpluggedCameraComesBack() {
         10000));
     QCOMPARE(slotButton(3)->text(), QStringLiteral("CamA"));
     QTRY_COMPARE(slotButton(3)->toolTip(), QStringLiteral("Slot 3: Select Camera \"CamA\""));
+}
+
+// The operator drives CamB; its adapter is pulled. Keys must not pass to CamA, and CamB is
+// driven again once it is back.
+void TestMainWindow::selectionWaitsForItsCamera() {
+    QVERIFY(rig->twoCamerasStart());
+    slotButton(2)->click();
+    QCOMPARE(deviceSet()->currentDevice(), deviceSet()->slotDevice(1));
+    auto* notifier = rig->window->findChild<UsbNotifier*>();
+    const QStringList ports = QSettings().value(QStringLiteral("prefs/extraPorts")).toStringList();
+    QSettings().setValue(QStringLiteral("prefs/extraPorts"), QStringList{ports[0]});
+    emit notifier->sig_usbDeviceChanged();
+    QVERIFY(waitUntil([&] { return connected() && !deviceSet()->slotDevice(1); }, 10000));
+
+    QCOMPARE(deviceSet()->selectedSlot(), 1);
+    QVERIFY(slotButton(2)->isChecked());
+    QTRY_VERIFY(label("warningLabel")->isVisible());
+    QVERIFY(label("warningLabel")->text().startsWith(QStringLiteral("No camera in slot 2 now")));
+    rig->wireClear(0);
+    QTest::keyClick(rig->window.get(), Qt::Key_Right);
+    QCOMPARE(rig->commands(0), QStringList());
+
+    QSettings().setValue(QStringLiteral("prefs/extraPorts"), ports);
+    emit notifier->sig_usbDeviceChanged();
+    QVERIFY(waitUntil(
+        [&] {
+            DeviceInterface* device = deviceSet()->slotDevice(1);
+            return connected() && device && device->isOpen();
+        },
+        10000));
+    QCOMPARE(deviceSet()->currentDevice(), deviceSet()->slotDevice(1));
+    QVERIFY(slotButton(2)->isChecked());
+    rig->wireClear(1);
+    QTest::keyClick(rig->window.get(), Qt::Key_Right);
+    QCOMPARE(zoomDrives(rig->commands(1)), QStringList{"20"});
+    QCOMPARE(rig->commands(0), QStringList());
 }
 
 void TestMainWindow::panePreferenceRestored_data() {
