@@ -111,26 +111,39 @@ void TestPaneCamera::placeholderShowsNoValues() {
     QVERIFY(!button("teleButton")->isChecked());
 }
 
-// A camera that dies just before a full refresh gives no value; none may be shown as its own.
+// A camera that dies before a full refresh gives nothing new: the panes keep what it gave, the
+// status line speaks only of a camera that answers, and nothing stands in for a value it did not
+// give (the window once showed "Close", "1/1", "1500", "Cam ?").
 void TestPaneCamera::deadCameraShowsNoValues() {
     QVERIFY(rig->cameraStart());
-    rig->camera(0).setSilent(true);
-    rig->window->uiSync(false);
-    QVERIFY(!rig->deviceSet()->currentDevice()->isAnswering());
     struct Shown {
         const char* control;
-        const char* text;  // what the window showed before: "Close", "1/1", "1500", "Cam ?"
+        bool kept;  // else "---"
     };
     const Shown table[] = {
-        {"apertureSlider", "---"},   {"gainSlider", "---"},     {"shutterList", "---"},
-        {"focusSlider", "---"},      {"zoomSlider", "---"},     {"nameEditor", "---"},
-        {"temperatureField", "---"}, {"fstopGainLabel", "---"}, {"focusLabel", "---"},
+        {"apertureSlider", true},   {"gainSlider", true},      {"shutterList", true},
+        {"focusSlider", true},      {"zoomSlider", true},      {"nameEditor", true},
+        {"temperatureField", true}, {"fstopGainLabel", false}, {"focusLabel", false},
     };
+    auto shown = [this](const char* control) {
+        QWidget* widget = rig->window->findChild<QWidget*>(QString::fromLatin1(control));
+        return widget ? shownText(widget) : QString();
+    };
+    QMap<QString, QString> before;
     for (const Shown& row : table) {
-        QWidget* widget = rig->window->findChild<QWidget*>(QString::fromLatin1(row.control));
-        QVERIFY2(widget, row.control);
-        QVERIFY2(shownText(widget) == QString::fromLatin1(row.text),
-                 qPrintable(QStringLiteral("%1 shows %2").arg(row.control, shownText(widget))));
+        before[row.control] = shown(row.control);
+        QVERIFY2(!before[row.control].isEmpty() && before[row.control] != QStringLiteral("---"),
+                 row.control);
+    }
+    rig->camera(0).setSilent(true);
+    rig->window->uiSync(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->deviceSet()->currentDevice()->isAnswering(), 10000);
+    QCoreApplication::processEvents();
+    for (const Shown& row : table) {
+        const QString expected = row.kept ? before[row.control] : QStringLiteral("---");
+        QVERIFY2(shown(row.control) == expected,
+                 qPrintable(QStringLiteral("%1 shows %2, not %3")
+                                .arg(row.control, shown(row.control), expected)));
     }
 }
 
