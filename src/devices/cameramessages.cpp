@@ -72,9 +72,13 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
 int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCache) {
     if (!device->isOpen())
         return kViscaFailed;
+    // What the cache holds is had without the device lock, which an exchange holds until its
+    // reply.
+    if (fromCache && device->m_cache.read(id, val1, val2))
+        return kViscaOk;
     // A quiet camera is not waited for: its last values are all there is.
     if (!device->exchangeAllowed(id))
-        return fromCache && device->m_cache.read(id, val1, val2) ? kViscaOk : kViscaFailed;
+        return kViscaFailed;
     uint32_t result = 0;
     bool wentQuiet = false;
     {

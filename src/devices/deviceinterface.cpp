@@ -393,10 +393,9 @@ void DeviceInterface::cacheInvalidate() {
 }
 
 void DeviceInterface::cacheRefresh() {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
-        m_cache.invalidate();
-    }
+    // Emptied in turn on the worker: taking the device lock here would wait out the exchange
+    // running now, and a camera recall runs until its lens has arrived.
+    queueJob([this] { m_cache.invalidate(); });
     // The name registers are among them: nothing is read on the calling thread.
     for (int id = 0; id < viscaMessageCount; ++id)
         queueGet(id, -1);

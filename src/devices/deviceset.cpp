@@ -135,7 +135,7 @@ void DeviceSet::deviceSetCreate(const PortList& ports) {
             std::find_if(ports.begin(), ports.end(),
                          [device](const PortDescription& port) { return device->samePort(port); });
         if (match == ports.end()) {
-            device->serialClose();
+            // Deleting breaks the worker's waits first; closing here would wait out its exchange.
             m_unplacedDevices.removeAll(device);
             m_pendingDevices.removeAll(device);
             m_idWrites.removeAll(device);

@@ -166,7 +166,7 @@ void PresetGroup::presetClear(int index) {
         const QPointer<DeviceInterface> asked = deviceSet->currentDevice();
         if (presetCameraClearAsk(window, index,
                                  QStringLiteral("\"%1\" (slot %2)")
-                                     .arg(asked->deviceName(true))
+                                     .arg(asked->deviceNameCached())
                                      .arg(deviceSet->selectedSlot() + 1)) &&
             asked && asked == deviceSet->currentDevice()) {
             CameraOperations::of(asked)->valueSet(visca_mem_reset, index);
