@@ -440,6 +440,14 @@ QJsonObject byKey(const QJsonArray& array, const QString& key, int index) {
     return {};
 }
 
+// Also the page's: a GET may announce a body too, and the server would read it.
+RemoteReply bodyLimitCheck(const RemoteRequest& request) {
+    if (qMax(request.announcedLength, qint64(request.body.size())) > remoteBodyLimit) {
+        return error(413, QStringLiteral("the body is larger than %1 bytes").arg(remoteBodyLimit));
+    }
+    return {0, {}};
+}
+
 }  // namespace
 
 QString remoteBankName(int type) {
@@ -477,7 +485,7 @@ RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& 
     }
     const bool page = request.method == "GET" && request.path == QLatin1String("/");
     if (page) {
-        return {0, {}};
+        return bodyLimitCheck(request);
     }
     if (access.tokenRequired) {
         const QString bearer = QStringLiteral("Bearer ");
@@ -499,10 +507,7 @@ RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& 
     if (!routeOf(request, &route, &refusal)) {
         return refusal;
     }
-    if (qMax(request.announcedLength, qint64(request.body.size())) > remoteBodyLimit) {
-        return error(413, QStringLiteral("the body is larger than %1 bytes").arg(remoteBodyLimit));
-    }
-    return {0, {}};
+    return bodyLimitCheck(request);
 }
 
 namespace {

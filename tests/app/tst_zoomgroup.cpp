@@ -261,9 +261,9 @@ void TestZoomGroup::driveEndsWhenTheCameraEndsIt() {
         rig->window->globalPresetRecall(0);
     }
     QVERIFY(rig->waitConnected());
-    camera.setFault(vellsim::Fault::None);
-
+    // The refusal is cleared only once the drive met it: the worker may not have sent it yet.
     QTRY_VERIFY(!button("teleButton")->isChecked());
+    camera.setFault(vellsim::Fault::None);
     QCOMPARE(pane()->findChild<JogController*>()->jogState(), 0);
     QCOMPARE(device()->zoomState, 0);
     rig->wireClear();

@@ -709,6 +709,9 @@ void TestRemote::refusedFromTheHeaders_data() {
     QTest::newRow("announced too large")
         << QByteArray("PUT /api/v1/cameras/1/values HTTP/1.1\r\nContent-Length: 100000\r\n")
         << QByteArray() << 413 << QByteArray("larger than");
+    QTest::newRow("page announcing a large body")
+        << QByteArray("GET / HTTP/1.1\r\nContent-Length: 100000\r\n") << QByteArray() << 413
+        << QByteArray("larger than");
     QTest::newRow("chunks too large")
         << QByteArray("PUT /api/v1/cameras/1/values HTTP/1.1\r\nTransfer-Encoding: chunked\r\n")
         << QByteArray("10000\r\n" + QByteArray(0x10000, ' ') + "\r\n1\r\n ") << 413
