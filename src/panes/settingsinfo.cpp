@@ -104,10 +104,10 @@ void SettingsInfo::pageShow(ViscaIds changed) {
     }
     if (changed & viscaIdBit(visca_temperature)) {
         const std::optional<int> celsius = cameraValueRead(visca_temperature);
-        temperatureField->setText(
-            celsius
-                ? QStringLiteral("%1 C / %2 F").arg(*celsius).arg(std::lround(*celsius * 9.0 / 5 + 32))
-                : QStringLiteral("---"));
+        temperatureField->setText(celsius ? QStringLiteral("%1 C / %2 F")
+                                                .arg(*celsius)
+                                                .arg(std::lround(*celsius * 9.0 / 5 + 32))
+                                          : QStringLiteral("---"));
     }
 }
 

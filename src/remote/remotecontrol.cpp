@@ -21,8 +21,8 @@
 #include "devices/zoomdrive.h"
 #include "operations/cameraoperations.h"
 #include "panes/panecamera.h"
-#include "presets/presetgroup.h"
 #include "presets/presetcamera.h"
+#include "presets/presetgroup.h"
 #include "presets/presetstore.h"
 #include "remote/remoteapi.h"
 #include "remote/remotecontrol.h"
@@ -313,9 +313,7 @@ public:
 
     void connectionClosed(int connection) override { holdsRelease(connection); }
 
-    bool settling() const override {
-        return window->camerasSettling();
-    }
+    bool settling() const override { return window->camerasSettling(); }
 
     // Ends the zoom drives and the push that a WebSocket started.
     void holdsRelease(int connection) {
