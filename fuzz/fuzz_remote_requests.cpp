@@ -65,14 +65,14 @@ public:
         }
         return outcomeOf(slot);
     }
-    RemoteOutcome presetRecall(int type, int index, int slot) override {
+    void presetRecall(int type, int index, int slot, Done done) override {
         require(type >= Eptz && type <= Camera && index >= 0 && index < presetCount);
-        return slot == 0 ? RemoteOutcome::PresetEmpty : outcomeOf(slot);
+        done(slot == 0 ? RemoteOutcome::PresetEmpty : outcomeOf(slot));
     }
-    RemoteOutcome presetStore(int type, int index, int slot, const QString& name) override {
+    void presetStore(int type, int index, int slot, const QString& name, Done done) override {
         require(type >= Eptz && type <= Camera && index >= 0 && index < presetCount);
         require(name.size() <= presetNameLengthMax);
-        return slot == 0 ? RemoteOutcome::Failed : outcomeOf(slot);
+        done(slot == 0 ? RemoteOutcome::Failed : outcomeOf(slot));
     }
     void connectionClosed(int) override {}
 };
@@ -98,8 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     socket.connection = 1;
     RemoteRequest request;
     RemoteReply reply;
+    // Every request is answered once, and this target answers at once.
+    int answers = 0;
+    auto answered = [&reply, &answers](const RemoteReply& given) {
+        reply = given;
+        ++answers;
+    };
     if (remoteCommandParse(input, socket, &request, &reply)) {
-        reply = remoteHandle(request, target);
+        remoteHandle(request, target, answered);
+        require(answers == 1);
     }
     replyRequire(reply);
 
@@ -122,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             reply.status == 413);
     if (reply.status == 0) {
         require(http.body.size() <= remoteBodyLimit && http.announcedLength <= remoteBodyLimit);
-        replyRequire(remoteHandle(http, target));
+        answers = 0;
+        remoteHandle(http, target, answered);
+        require(answers == 1);
+        replyRequire(reply);
     }
 
     const int half = input.indexOf('\0');

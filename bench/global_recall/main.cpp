@@ -1,6 +1,8 @@
 // A Global preset recalled against a camera paced at 9600 baud, after the operator changed every
-// one of its 33 messages. Better is lower: the recall's time against the wire time of the
-// exchanges it made (the replay is synchronous, so everything above 1.00 is the program's own).
+// one of its 33 messages. Better is lower: the recall's time, from the call to the window hearing
+// it done, against the wire time of the exchanges it made (the replay runs on the camera's worker
+// one exchange after the other, so everything above 1.00 is the program's own). The window's own
+// share, the call itself, is reported beside it.
 // Also reported: a recall when the camera already has every value; with the camera in automatic
 // focus and exposure it reads afresh the four values those move (focus, iris, shutter, gain) and
 // the cache for the rest.
@@ -21,6 +23,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "operations/cameraoperations.h"
 #include "startuprig.h"
 
 namespace {
@@ -71,6 +74,44 @@ const Change changes[] = {
     {visca_exp_comp_value, 9, -1},
 };
 
+// Runs on the camera's worker and waits; false when the camera refused a value.
+bool changesSend(DeviceInterface* device) {
+    QEventLoop loop;
+    int refused = -1;
+    CameraOperations::of(device)->job(
+        [](DeviceInterface* camera) {
+            for (const Change& change : changes) {
+                if (viscaSet(camera, change.id, change.val1, change.val2) != 0) {
+                    return change.id;
+                }
+            }
+            return 0;
+        },
+        [&loop, &refused](int id) {
+            refused = id;
+            loop.quit();
+        });
+    loop.exec();
+    if (refused != 0) {
+        std::fprintf(stderr, "the camera refused message %d\n", refused);
+    }
+    return refused == 0;
+}
+
+// A recall of preset 0, from the call until the window hears it done; the call's own time goes to
+// windowMs.
+double recallTimed(MainWindow* window, double* windowMs) {
+    QEventLoop loop;
+    QObject::connect(window, &MainWindow::sig_presetRecalled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    window->presetRecall(0);
+    *windowMs = clock.nsecsElapsed() / 1e6;
+    loop.exec();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,32 +129,29 @@ int main(int argc, char** argv) {
     QSettings().setValue(QStringLiteral("Global0_preset_available"), 1);
     window->presetType = 1;
     window->presetSet(0);
+    settle(3000);
 
     std::vector<double> recallMs;
     std::vector<double> wireMs;
+    std::vector<double> callMs;
     std::vector<double> unchangedMs;
     std::vector<double> unchangedWireMs;
     for (int run = 0; run < runs; ++run) {
-        for (const Change& change : changes) {
-            if (viscaSet(device, change.id, change.val1, change.val2) != 0) {
-                std::fprintf(stderr, "the camera refused message %d\n", change.id);
-                return 1;
-            }
+        if (!changesSend(device)) {
+            return 1;
         }
         settle(300);
         const double wireBefore = rig.linkMilliseconds();
-        QElapsedTimer clock;
-        clock.start();
-        window->presetRecall(0);
-        recallMs.push_back(clock.nsecsElapsed() / 1e6);
+        double call = 0;
+        recallMs.push_back(recallTimed(window, &call));
+        callMs.push_back(call);
         // Time for the camera's log to be written, without the event loop's own reads.
         QThread::msleep(200);
         wireMs.push_back(rig.linkMilliseconds() - wireBefore);
 
         const double unchangedWireBefore = rig.linkMilliseconds();
-        clock.restart();
-        window->presetRecall(0);
-        unchangedMs.push_back(clock.nsecsElapsed() / 1e6);
+        unchangedMs.push_back(recallTimed(window, &call));
+        callMs.push_back(call);
         QThread::msleep(200);
         unchangedWireMs.push_back(rig.linkMilliseconds() - unchangedWireBefore);
     }
@@ -127,6 +165,8 @@ int main(int argc, char** argv) {
         "recall with nothing to change: %.1f ms; wire time of its four fresh reads %.1f ms "
         "(goal at most 1.10 of it)\n",
         median(unchangedMs), median(unchangedWireMs));
+    std::printf("the window's own share, the call: %.2f ms (longest %.2f ms)\n", median(callMs),
+                *std::max_element(callMs.begin(), callMs.end()));
     std::printf("ratio %.2f\n", recall / wire);
     return 0;
 }

@@ -35,7 +35,8 @@ int remoteWindowStart(StartupRig& rig) {
     return port;
 }
 
-int httpPost(int port, const std::string& path, const std::string& body) {
+int httpSend(int port, const std::string& method, const std::string& path,
+             const std::string& body) {
     net::io_context context;
     beast::tcp_stream stream(context);
     beast::error_code error;
@@ -45,7 +46,7 @@ int httpPost(int port, const std::string& path, const std::string& body) {
         std::fprintf(stderr, "no connection: %s\n", error.message().c_str());
         return 0;
     }
-    http::request<http::string_body> request{http::verb::post, path, 11};
+    http::request<http::string_body> request{http::string_to_verb(method), path, 11};
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::content_type, "application/json");
     request.body() = body;

@@ -8,5 +8,9 @@ class StartupRig;
 // 0 (said on standard error) when the window did not connect.
 int remoteWindowStart(StartupRig& rig);
 
-// One HTTP POST on a connection of its own, closed after the answer: its status, 0 without one.
-int httpPost(int port, const std::string& path, const std::string& body);
+// One HTTP request (method "POST", "PUT", ...) on a connection of its own, closed after the
+// answer: its status, 0 without one.
+int httpSend(int port, const std::string& method, const std::string& path, const std::string& body);
+inline int httpPost(int port, const std::string& path, const std::string& body) {
+    return httpSend(port, "POST", path, body);
+}

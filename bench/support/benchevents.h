@@ -1,9 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QString>
+#include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Common start of the device benchmarks: real-time scheduling where allowed, a settings store of
@@ -24,3 +31,63 @@ struct LoggedPacket {
 };
 // The packets of the log, oldest first; its notes are left out.
 std::vector<LoggedPacket> packetLogRead(const QString& path);
+
+// A simulated camera's packet log read as it grows.
+class PacketLogTail {
+public:
+    explicit PacketLogTail(const QString& path) : file(path) {}
+    // The packets logged since the last call, the first time every one so far.
+    std::vector<LoggedPacket> fresh();
+
+private:
+    QFile file;
+};
+
+// A bare thread on each processor that only sleeps a millisecond at a time, and the times the
+// machine itself held it longer (other programs of a shared machine, the host of a virtual one).
+class MachineProbe {
+public:
+    MachineProbe();
+    ~MachineProbe();
+    MachineProbe(const MachineProbe&) = delete;
+    MachineProbe& operator=(const MachineProbe&) = delete;
+
+    // How long, of the span between two times of std::chrono::steady_clock, the bare thread of
+    // the processor was held.
+    qint64 heldNs(int cpu, qint64 fromNs, qint64 toNs) const;
+    // The longest hold on any processor so far.
+    double longestMs() const;
+
+private:
+    struct Held {
+        qint64 fromNs;
+        qint64 toNs;
+    };
+    void watch(int cpu);
+
+    std::atomic<bool> stopping{false};
+    std::vector<std::thread> threads;
+    mutable std::mutex mutex;
+    std::map<int, std::vector<Held>> held;
+};
+
+// The longest time the event loop of this thread went without serving a precise 1 ms timer, less
+// that period: how long the thread was held by one thing. With a machine probe, the time the
+// machine held a bare thread on the same processor meanwhile does not count.
+class StallProbe {
+public:
+    explicit StallProbe(const MachineProbe* machine = nullptr);
+    // Starts afresh.
+    void start();
+    // Counts a stall that ends only now.
+    void stop();
+    double longestMs() const { return longestNs / 1e6; }
+
+private:
+    void beat();
+
+    const MachineProbe* machine;
+    QTimer heartbeat;
+    qint64 lastBeatNs = 0;
+    qint64 longestNs = 0;
+};

@@ -27,7 +27,8 @@ void StartupRig::environmentPrepare() {
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false");
 }
 
-StartupRig::StartupRig(int cameraCount) : cameraCount(cameraCount) {
+StartupRig::StartupRig(int cameraCount, const QStringList& cameraArguments)
+    : cameraCount(cameraCount), cameraArguments(cameraArguments) {
     QCoreApplication::setOrganizationName(QStringLiteral("kez"));
     QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
 }
@@ -47,11 +48,12 @@ bool StartupRig::camerasStart() {
         const QString link = work.filePath(QStringLiteral("cam%1").arg(i));
         auto* camera = new QProcess;
         camera->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        camera->start(
-            QStringLiteral(VELLCAM_SIM),
-            {QStringLiteral("--link"), link, QStringLiteral("--name"),
-             QStringLiteral("Cam%1").arg(i), QStringLiteral("--cam-id"), QString::number(i),
-             QStringLiteral("--pace"), QStringLiteral("--log"), cameraLog(i)});
+        camera->start(QStringLiteral(VELLCAM_SIM),
+                      QStringList{QStringLiteral("--link"), link, QStringLiteral("--name"),
+                                  QStringLiteral("Cam%1").arg(i), QStringLiteral("--cam-id"),
+                                  QString::number(i), QStringLiteral("--pace"),
+                                  QStringLiteral("--log"), cameraLog(i)} +
+                          cameraArguments);
         cameras << camera;
         ports << link;
     }
@@ -74,13 +76,18 @@ bool StartupRig::connectAll() {
     return false;
 }
 
-bool StartupRig::cameraReplug(int i) {
+bool StartupRig::cameraUnplug(int i) {
     QProcess* camera = cameras.value(i);
     if (!camera) {
         return false;
     }
     camera->terminate();
-    if (!camera->waitForFinished(5000)) {
+    return true;
+}
+
+bool StartupRig::cameraReplug(int i) {
+    QProcess* camera = cameras.value(i);
+    if (!cameraUnplug(i) || !camera->waitForFinished(5000)) {
         return false;
     }
     // The same program and arguments: the same link path, name and camera ID.

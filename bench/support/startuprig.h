@@ -16,10 +16,13 @@ public:
     // Call before the application object exists: private settings and offscreen windows.
     static void environmentPrepare();
 
-    explicit StartupRig(int cameraCount);
+    // Each camera also gets the extra arguments (--reply-delay-ms 20, --realistic, ...).
+    explicit StartupRig(int cameraCount, const QStringList& cameraArguments = {});
     ~StartupRig();
 
     bool camerasStart();
+    // Ends camera i, as a pulled cable does; returns at once, and the line closes as it ends.
+    bool cameraUnplug(int i);
     // Stops camera i, as a pulled cable does, and starts it again on the same link path.
     bool cameraReplug(int i);
     bool allConnected() const;
@@ -38,6 +41,7 @@ public:
 
 private:
     int cameraCount;
+    QStringList cameraArguments;
     QTemporaryDir work;
     QList<QProcess*> cameras;
     std::unique_ptr<MainWindow> mainWindow;

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws every picture of the program into OUTDIR and writes the resource files that list them.
 
-    generate.py [--rsvg PATH] [--jobs N] [--icon-sizes N,N,...] OUTDIR
+    generate.py [--rsvg PATH] [--jobs N] [--scales 1,2] [--icon-sizes N,N,...] OUTDIR
 
 For each picture it writes OUTDIR/svg/<set>/<name>.svg and renders it with rsvg-convert to
 OUTDIR/<set>/<name>.png and, at twice the size, <name>@2x.png, which Qt picks for high-density
-screens. A PNG is rendered again only when its SVG changed, so a rebuild after a small edit is
+screens (--scales 1 leaves the second out: nearly all of a rendering's time is starting
+rsvg-convert). A PNG is rendered again only when its SVG changed, so a rebuild after a small edit is
 quick. OUTDIR/media.qrc and OUTDIR/slate-media.qrc are rewritten on every run.
 
 The application icon, for the desktop's icon theme, goes to OUTDIR/icons: app_icon.svg and one
@@ -75,6 +76,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--icon-sizes", default="",
                         type=lambda text: [int(n) for n in text.split(",") if n])
+    parser.add_argument("--scales", default="1,2",
+                        type=lambda text: [int(n) for n in text.split(",") if n])
     parser.add_argument("outdir")
     args = parser.parse_args()
 
@@ -93,7 +96,8 @@ def main():
         for name, svg in sorted(pictures, key=lambda p: p[0]):
             svg_path = os.path.join(svg_dir, name + ".svg")
             changed = write_if_changed(svg_path, svg.text_of())
-            for suffix, scale in (("", 1), ("@2x", 2)):
+            for scale in args.scales:
+                suffix = "" if scale == 1 else "@%dx" % scale
                 file_name = name + suffix + ".png"
                 png_path = os.path.join(png_dir, file_name)
                 if changed or not os.path.exists(png_path):

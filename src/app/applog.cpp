@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 
-Q_LOGGING_CATEGORY(lcApp, "vell.app")
+Q_LOGGING_CATEGORY(lcApp, "vell.app", QtInfoMsg)
 
 namespace {
 

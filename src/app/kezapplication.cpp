@@ -22,6 +22,9 @@ QString KezApplication::programStyleSheet(QString styleSheet) {
     styleSheet.replace(QStringLiteral("Verdana"), QStringLiteral("Myriad Pro Regular"));
     styleSheet += QStringLiteral(
         "QGroupBox {background: rgb(38,38,38); margin: 17px 0px 0px 0px;}"
-        "QStackedWidget {border-image: none; background-color: transparent;}");
+        "QStackedWidget {border-image: none; background-color: transparent;}"
+        // The sheet's least width for a message box's labels widened the icon too, setting the
+        // text far off to its right, and let a longer line be squeezed below its own width.
+        "QMessageBox QLabel {min-width: 0px;}");
     return styleSheet;
 }

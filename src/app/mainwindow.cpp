@@ -32,9 +32,14 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     qRegisterMetaType<WarningType>();
     qApp->installEventFilter(this);
 
+#ifndef NDEBUG
+    // A debug build stops at an exchange on this thread, as the window tests do.
+    DeviceInterface::exchangeThreadForbid(thread());
+#endif
     deviceSet = new DeviceSet(this);
     connect(deviceSet, &DeviceSet::sig_deviceChanged, this, &MainWindow::slot_deviceChanged);
     connect(deviceSet, &DeviceSet::sig_answeringChanged, this, &MainWindow::slot_answeringChanged);
+    connect(deviceSet, &DeviceSet::sig_valuesChanged, this, &MainWindow::slot_valuesChanged);
 
     widgetsBuild();
     prefsRestore();
@@ -52,7 +57,7 @@ MainWindow::MainWindow() : QDialog(nullptr) {
     connect(updateTimer, &QTimer::timeout, this, &MainWindow::slot_updateTimer);
     updateTimer->start(100);
 
-    remoteControl = new RemoteControl(this);
+    remoteControl = new RemoteControl(this, deviceSet, presetGroup, paneCamera);
     remoteApply();
 }
 
@@ -186,10 +191,20 @@ void MainWindow::slot_selectCamera(bool on) {
     // Left running on the camera being left, a stick zoom would carry its lens to the end.
     joystickZoomRelease();
     deviceSet->deviceSelect(k);
+    emit sig_cameraSelected();
+    // A slot left empty by its camera was lit only while selected.
+    updateSlotButtons();
     if (deviceSet->currentDevice()->isOpen()) {
         uiSync(true);
     } else {
         QTimer::singleShot(100, this, &MainWindow::slot_openFail);
+    }
+}
+
+void MainWindow::cameraChoose(int slot) {
+    // The button's toggled signal selects the camera; an empty slot's button is disabled.
+    if (slot >= 0 && slot < DeviceSet::slotCount && cameraButtons[slot]->isEnabled()) {
+        cameraButtons[slot]->setChecked(true);
     }
 }
 
@@ -201,27 +216,17 @@ void MainWindow::updateSlotButtons() {
     if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < DeviceSet::slotCount) {
         const QSignalBlocker blocker(cameraButtons[selected]);
         cameraButtons[selected]->setChecked(true);
+        // A selected slot whose camera left stays lit, so the operator sees where keys would go.
+        cameraButtons[selected]->setEnabled(true);
     }
 }
 
-MainWindow::CameraCondition MainWindow::cameraCondition() const {
+CameraCondition MainWindow::cameraCondition() const {
     // Other cameras installing leave the selected one as it is.
     if (rescanActive || deviceSet->slotPending(deviceSet->selectedSlot())) {
         return CameraCondition::Missing;
     }
-    return deviceCondition(deviceSet->currentDevice());
-}
-
-MainWindow::CameraCondition MainWindow::deviceCondition(DeviceInterface* device) {
-    if (!device || !device->isOpen()) {
-        return CameraCondition::Missing;
-    }
-    if (!device->isAnswering()) {
-        return CameraCondition::Quiet;
-    }
-    int power = viscaOn;
-    device->valueCached(visca_power, power);
-    return power == viscaOff ? CameraCondition::Standby : CameraCondition::Ready;
+    return cameraConditionOf(deviceSet->currentDevice());
 }
 
 void MainWindow::controlsEnable(CameraCondition condition) {

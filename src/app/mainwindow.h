@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/cameraquestion.h"
+#include "devices/cameracondition.h"
 #include "devices/deviceset.h"
 #include "panes/panebase.h"
 #include "presets/presetcamera.h"
@@ -25,7 +26,6 @@ class QLabel;
 class QMessageBox;
 class QPushButton;
 class QThread;
-class RemoteWindowTarget;
 class ScanProgressDialog;
 class UsbNotifier;
 
@@ -71,24 +71,20 @@ public:
     void presetLabelColor(QWidget* button, bool stored) {
         presetGroup->presetLabelColor(button, stored);
     }
-    bool presetRecallInBank(int type, int index) {
-        return presetGroup->presetRecallInBank(type, index);
+    bool presetRecallInBank(int type, int index, PresetGroup::Outcome done = {}) {
+        return presetGroup->presetRecallInBank(type, index, std::move(done));
     }
-    bool presetStoreInBank(int type, int index, const QString& name) {
-        return presetGroup->presetStoreInBank(type, index, name);
+    bool presetStoreInBank(int type, int index, const QString& name,
+                           PresetGroup::Outcome done = {}) {
+        return presetGroup->presetStoreInBank(type, index, name, std::move(done));
     }
     // Recalls a camera memory and reads the camera back; nothing without an open camera.
     bool cameraPresetRecall(int index) { return presetGroup->cameraPresetRecall(index); }
     // The bank's store as the row does it: a new preset is named first. True once stored.
     bool globalPresetSet(int index) { return presetGroup->globalPresetSet(index); }
-    // Snapshots the current camera into the preset; false, storing nothing, when no value of it
-    // could be read.
+    // Snapshots the current camera into the preset on its worker; false without a camera.
     bool globalPresetStore(int index) { return presetGroup->globalPresetStore(index); }
     bool globalPresetRecall(int index) { return presetGroup->globalPresetRecall(index); }
-    void globalPresetReplay(int index) {
-        presetGlobalReplay(deviceSet->currentDevice(), index);
-        uiSync(true);
-    }
     bool eptzPresetStore(int index) { return presetGroup->eptzPresetStore(index); }
     bool eptzPresetRecall(int index) { return presetGroup->eptzPresetRecall(index); }
     QString presetExportDir() const { return presetGroup->presetExportDir(); }
@@ -104,6 +100,15 @@ public:
     // Where the remote control listens; empty while it is off.
     QString remoteStatusText() const { return remoteControl->statusText(); }
 
+    // What the selected camera can do now; a camera still being installed or a rescan under way
+    // counts as none.
+    CameraCondition cameraCondition() const;
+    // Selects a slot's camera as its button does; nothing for an empty slot.
+    void cameraChoose(int slot);
+    // The window reads its cameras back (a rescan, an install, a camera memory recall): until it
+    // ends, a camera may be missing from its slot.
+    bool camerasSettling() const;
+
     int selectedPane = 0;
     int presetType = 0;
 
@@ -115,6 +120,8 @@ signals:
     void sig_presetStored(int type, int index);
     // A preset's button shows it anew from the store: its name or stored state may have changed.
     void sig_presetShown(int type, int index);
+    // Another camera is the selected one.
+    void sig_cameraSelected();
 
 public slots:
     void slot_about();
@@ -126,6 +133,9 @@ public slots:
     void slot_controlButtonPush(int vellOp, bool down);
     void slot_deviceChanged();
     void slot_answeringChanged();
+    // A camera's cached values changed: the panes, the power button, the status line and the
+    // slot buttons show what changed.
+    void slot_valuesChanged(DeviceInterface* device, quint64 ids);
     void slot_openFail();
     void slot_pnpRescan();
     void slot_pnpReload();
@@ -155,20 +165,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class RemoteWindowTarget;
-
-    // What the selected camera can do now; anything but ready disables the pane controls.
-    enum class CameraCondition { Ready, Standby, Quiet, Missing };
-    CameraCondition cameraCondition() const;
     // Why the camera entries of the window menu cannot act on the selected camera; empty when
     // they can.
     QString cameraNotReadyText() const;
-    // The same for any slot's camera (null: none).
-    static CameraCondition deviceCondition(DeviceInterface* device);
     // Keys and controller buttons act on the camera only when it is ready, as the controls do.
     bool cameraReady() const { return cameraCondition() == CameraCondition::Ready; }
     // Enables what the selected camera's condition allows; the status line says the rest.
     void controlsEnable(CameraCondition condition);
+    // The power button as the selected camera's cached power is.
+    void powerShow();
     void widgetsBuild();
     void statusLabelsBuild();
     void prefsRestore();
@@ -226,6 +231,8 @@ private:
     bool rescanAgain = false;
     QElapsedTimer rescanClock;
     bool connectedLook = false;
+    // A camera was shown in the selected slot: from then on the selection moves only when asked.
+    bool selectionShown = false;
     UsbNotifier* usbNotifier = nullptr;
 
     QThread* controlThread = nullptr;

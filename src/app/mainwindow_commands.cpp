@@ -14,6 +14,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/zoomdrive.h"
+#include "operations/cameraoperations.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "panes/vellop.h"
@@ -157,10 +158,13 @@ void MainWindow::cmdZoom(int op) {
     DeviceInterface* device = deviceSet->currentDevice();
     int state = device->zoomDriveState();
     int speed = 0;
+    // The last speed asked for in the running direction.
     if (state == zoomdrive::wide || state == zoomdrive::tele) {
         speed = device->zoomSpeed;
-        device->valueGet(state == zoomdrive::tele ? visca_zoom_tele_speed : visca_zoom_wide_speed,
-                         speed, true);
+        int unused = 0;
+        CameraOperations::of(device)->valueWanted(
+            state == zoomdrive::tele ? visca_zoom_tele_speed : visca_zoom_wide_speed, speed,
+            unused);
     }
     // Steps towards the running direction speed up; steps against it slow down, then stop.
     auto step = [&](int towards) {
@@ -260,12 +264,12 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             uiSync(false);
             break;
         case MenuLensInit:
-            device->queueSet(visca_lens_init, 0, -1);
+            CameraOperations::of(device)->valueSet(visca_lens_init, 0);
             QTimer::singleShot(3000, this, &MainWindow::slot_uiSyncTimer);
             break;
         case MenuSetDefault:
             if (DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::SetDefault)) {
-                confirmed->queueSet(visca_mem_set, defaultMemory, -1);
+                CameraOperations::of(confirmed)->valueSet(visca_mem_set, defaultMemory);
             }
             break;
         case MenuRecallDefault:
@@ -275,7 +279,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             if (DeviceInterface* confirmed =
                     cameraActionConfirmed(CameraQuestion::FactoryDefault)) {
                 factoryDefaultPending = confirmed;
-                confirmed->queueSet(visca_mem_reset, defaultMemory, -1);
+                CameraOperations::of(confirmed)->valueSet(visca_mem_reset, defaultMemory);
                 cameraPresetRecall(defaultMemory);
             }
             break;

@@ -10,7 +10,7 @@ DeviceInterface* MainWindow::cameraActionConfirmed(CameraQuestion question) {
     const QPointer<DeviceInterface> asked = deviceSet->currentDevice();
     const bool goAhead = cameraQuestionAsk(this, question,
                                            QStringLiteral("\"%1\" (slot %2)")
-                                               .arg(asked->deviceName(true))
+                                               .arg(asked->deviceNameCached())
                                                .arg(deviceSet->selectedSlot() + 1));
     if (!goAhead || !asked || asked != deviceSet->currentDevice() || !asked->isOpen()) {
         return nullptr;
@@ -19,10 +19,15 @@ DeviceInterface* MainWindow::cameraActionConfirmed(CameraQuestion question) {
 }
 
 DeviceInterface* MainWindow::standbyConfirmed() {
-    DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::Standby);
-    if (!confirmed) {
+    // The camera is still on while the question is open, and the button says so.
+    {
         const QSignalBlocker blocker(powerButton);
         powerButton->setChecked(true);
+    }
+    DeviceInterface* confirmed = cameraActionConfirmed(CameraQuestion::Standby);
+    if (confirmed) {
+        const QSignalBlocker blocker(powerButton);
+        powerButton->setChecked(false);
     }
     return confirmed;
 }

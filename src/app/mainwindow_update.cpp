@@ -12,7 +12,9 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "operations/cameraoperations.h"
 #include "panes/statustexts.h"
+#include "visca/viscaresult.h"
 
 namespace {
 
@@ -41,13 +43,23 @@ void MainWindow::statusLineUpdate() {
     DeviceInterface* device = deviceSet->currentDevice();
     const CameraCondition condition = cameraCondition();
     controlsEnable(condition);
+    // A selected slot whose camera left says so for as long as it stays empty.
+    const int selected = deviceSet->selectedSlot();
+    if (connectedLook && condition == CameraCondition::Missing && !deviceSet->installPending() &&
+        !rescanActive && !deviceSet->slotDevice(selected)) {
+        warningShow(QStringLiteral("No camera in slot %1 now: it stays selected until its camera "
+                                   "is back or you choose another")
+                        .arg(selected + 1));
+    }
     labelTextSet(joystickLabel, control && control->attached ? QStringLiteral("Joystick On")
                                                              : QStringLiteral("Joystick Off"));
     // Only values a camera gave now; a quiet or missing camera gives none.
     const StatusTexts texts = condition == CameraCondition::Ready
-                                  ? statusTextsOf([device](int id, int fallback) {
-                                        int value = fallback;
-                                        device->valueCached(id, value);
+                                  ? statusTextsOf([device](int id) -> std::optional<int> {
+                                        int value = 0;
+                                        if (device->valueCached(id, value) != kViscaOk) {
+                                            return std::nullopt;
+                                        }
                                         return value;
                                     })
                                   : statusTextsNone(condition == CameraCondition::Standby);
@@ -72,8 +84,9 @@ void MainWindow::warningShow(const QString& status) {
 
 void MainWindow::slot_postWarning(WarningType wtype) {
     if (wtype == WarningFocusAutoZoom) {
+        // The operator started the drive; the way out is to stop it.
         warningLabel->setText(
-            QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+            QStringLiteral("Stop the zoom first: the focus cannot be changed while it drives"));
         warningLabel->show();
     }
     warningClock.restart();
@@ -81,18 +94,38 @@ void MainWindow::slot_postWarning(WarningType wtype) {
 
 void MainWindow::uiSync(bool useCache) {
     DeviceInterface* device = deviceSet->currentDevice();
-    // A quiet camera's last values are all the panes can have.
-    if (!useCache && device->isAnswering()) {
-        device->cacheInvalidate();
+    // The worker reads every value again; meanwhile the last ones stay shown, and each shows
+    // anew as its answer arrives. A quiet camera's last values are all the panes can have.
+    if (!useCache) {
+        CameraOperations::of(device)->read(viscaAllIds & ~viscaIdBit(visca_baud_rate));
     }
-    int power = viscaOff;
-    device->valueGet(visca_power, power, true);
-    {
-        const QSignalBlocker blocker(powerButton);
-        powerButton->setChecked(power == viscaOn);
-    }
+    powerShow();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->paneRefresh(true);
+    }
+    statusLineUpdate();
+}
+
+void MainWindow::powerShow() {
+    int power = viscaOff;
+    deviceSet->currentDevice()->valueCached(visca_power, power);
+    const QSignalBlocker blocker(powerButton);
+    powerButton->setChecked(power == viscaOn);
+}
+
+void MainWindow::slot_valuesChanged(DeviceInterface* device, quint64 ids) {
+    if (ids & (viscaIdBit(visca_user_reg_0) | viscaIdBit(visca_user_reg_1) |
+               viscaIdBit(visca_user_reg_2) | viscaIdBit(visca_power))) {
+        updateSlotButtons();
+    }
+    if (device != deviceSet->currentDevice() || rescanActive) {
+        return;
+    }
+    if (ids & viscaIdBit(visca_power)) {
+        powerShow();
+    }
+    for (PaneBase* pane : qAsConst(panes)) {
+        pane->paneShow(ids);
     }
     statusLineUpdate();
 }
@@ -113,7 +146,7 @@ void MainWindow::slot_power(bool on) {
     if (!device) {
         return;
     }
-    viscaSet(device, visca_power, viscaOnOff(on), -1);
+    CameraOperations::of(device)->valueSet(visca_power, viscaOnOff(on));
     if (on) {
         QTimer::singleShot(2000, this, &MainWindow::slot_uiSyncTimer);
     }
@@ -123,17 +156,20 @@ void MainWindow::slot_resync(ResyncType refreshType) {
     DeviceInterface* device = deviceSet->currentDevice();
     switch (refreshType) {
         case ResyncRestart:
-            viscaSet(device, visca_reset, 0, -1);
+            CameraOperations::of(device)->valueSet(visca_reset, 0);
             reloadCamera = device;
             showStatusDialog(StatusRestarting);
             QTimer::singleShot(5000, this, &MainWindow::slot_pnpReloadOne);
             return;
         case ResyncCameraId: {
             const int slot = deviceSet->selectedSlot();
+            // The number just asked for, also before the camera has it.
             int id = -1;
-            device->valueGet(visca_cam_id, id, true);
+            int unused = -1;
+            CameraOperations* camera = CameraOperations::of(device);
+            camera->valueWanted(visca_cam_id, id, unused);
             if (id < 0 || id > 7) {
-                device->queueSet(visca_cam_id, slot, -1);
+                camera->valueSet(visca_cam_id, slot);
                 return;
             }
             if (id == slot) {
@@ -141,6 +177,7 @@ void MainWindow::slot_resync(ResyncType refreshType) {
             }
             deviceSet->deviceSwap(id, slot);
             updateSlotButtons();
+            emit sig_cameraSelected();
             break;
         }
         case ResyncName:
@@ -158,7 +195,15 @@ void MainWindow::slot_deviceChanged() {
     if (deviceSet->installPending()) {
         return;
     }
-    deviceSet->deviceSelect(deviceSet->selectedSlot());
+    const int selected = deviceSet->selectedSlot();
+    // The operator's choice stays when its camera drops out, so that no key, stick or remote
+    // command passes to a camera nobody chose; the first filled slot stands in only until a camera
+    // was shown selected.
+    if (!selectionShown && deviceSet->deviceCount() > 0) {
+        deviceSet->deviceSelect(selected);
+    }
+    selectionShown = selectionShown || deviceSet->slotDevice(deviceSet->selectedSlot());
+    emit sig_cameraSelected();
     const int count = deviceSet->deviceCount();
     if (count > 0) {
         uiSync(true);
@@ -173,10 +218,14 @@ void MainWindow::slot_deviceChanged() {
     }
     // The flip goes to the camera that was reset, even if another one was selected meanwhile.
     if (factoryDefaultPending) {
-        factoryDefaultPending->flipVSet(false);
+        CameraOperations::of(factoryDefaultPending)->valueSet(visca_flipv, viscaOn);
         factoryDefaultPending = nullptr;
         emit sig_resync(ResyncFactoryDefault);
     }
+}
+
+bool MainWindow::camerasSettling() const {
+    return rescanActive || deviceSet->installPending() || !reloadCamera.isNull();
 }
 
 void MainWindow::slot_pnpRescan() {

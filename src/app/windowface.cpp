@@ -25,6 +25,9 @@ const QString powerSheet = QStringLiteral(
     "url(:/media/power_press.png);}QPushButton:disabled{background-image: "
     "url(:/media/power_disabled.png);}");
 
+// The lit preset's number stays dark on its yellow, whichever colour marks a stored preset.
+const QString litPresetText = QStringLiteral("QPushButton:checked{color:rgb(24,24,24);}");
+
 QLabel* pictureLabel(QWidget* parent, const QRect& geometry, const QString& picture) {
     auto* label = new QLabel(parent);
     label->setGeometry(geometry);
@@ -113,7 +116,7 @@ void windowFaceBuild(QWidget* window, const WindowFace& face) {
         button->setText(QString::number(k));
         button->setGeometry(95 + qRound(k * (windowWidth - 215) / double(presetCount)), 427, 25,
                             21);
-        button->setStyleSheet(presetSheet);
+        button->setStyleSheet(presetSheet + litPresetText);
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         presetGroup->addButton(button);
         face.presetButtons[k - 1] = button;
@@ -175,7 +178,7 @@ void slotButtonShow(QPushButton* button, int slot, DeviceInterface* device) {
     const int k = slot + 1;
     const bool quiet = device && device->isOpen() && !device->isAnswering();
     if (device) {
-        const QString name = device->deviceName(true);
+        const QString name = device->deviceNameCached();
         button->setText(name);
         button->setToolTip(
             quiet ? QStringLiteral("%1 is not answering").arg(name)

@@ -1,3 +1,3 @@
 #include "control/controllog.h"
 
-Q_LOGGING_CATEGORY(lcControl, "vell.control")
+Q_LOGGING_CATEGORY(lcControl, "vell.control", QtInfoMsg)

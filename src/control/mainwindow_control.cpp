@@ -118,10 +118,7 @@ void MainWindow::slot_controlButtonClick(int vellOp) {
             presetGroup->presetButtonShowRecalled(n);
             return;
         }
-        // The button's toggled signal selects the camera; an empty slot's button is disabled.
-        if (cameraButtons[n]->isEnabled()) {
-            cameraButtons[n]->setChecked(true);
-        }
+        cameraChoose(n);
         return;
     }
     switch (vellOp) {

@@ -62,7 +62,7 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
         if (refused)
             device->m_cache.invalidate(id);
         else if (result == kViscaOk && messageRow(id))
-            device->m_cache.store(id, viscaSetState(id, val1), val2);
+            device->cacheStore(id, viscaSetState(id, val1), val2);
     }
     if (wentQuiet)
         device->answeringLost();
@@ -100,7 +100,7 @@ int viscaGet(DeviceInterface* device, int id, int& val1, int& val2, bool fromCac
             }
         }
         if (result == kViscaOk)
-            device->m_cache.store(id, val1, val2);
+            device->cacheStore(id, val1, val2);
     }
     if (wentQuiet)
         device->answeringLost();
@@ -130,6 +130,16 @@ bool viscaPresetIncluded(int id) {
 bool viscaHasInquiry(int id) {
     const MessageRow* row = messageRow(id);
     return row && row->inquiry.exists();
+}
+
+bool viscaSendQueued(int id) {
+    const MessageRow* row = messageRow(id);
+    return row && row->send == MessageSend::queued;
+}
+
+bool viscaRemoteSettable(int id) {
+    const MessageRow* row = messageRow(id);
+    return row && row->remote == RemoteSet::allowed;
 }
 
 int viscaValueCount(int id) {

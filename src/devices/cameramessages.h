@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class DeviceInterface;
 struct ViscaCamera;
 struct ViscaLink;
@@ -72,6 +74,14 @@ enum ViscaMessage : int {
     viscaMessageCount
 };
 
+// A set of camera messages, one bit per identifier 0..54: what changed in a cache, what to read.
+using ViscaIds = uint64_t;
+constexpr ViscaIds viscaIdBit(int id) {
+    return id >= 0 && id < viscaMessageCount ? ViscaIds(1) << id : 0;
+}
+constexpr ViscaIds viscaAllIds = (ViscaIds(1) << viscaMessageCount) - 1;
+static_assert(viscaMessageCount <= 64, "one bit per camera message");
+
 // The values of the camera's switches (power, ePTZ, backlight and the others) and its focus mode.
 constexpr int viscaOn = 2;
 constexpr int viscaOff = 3;
@@ -97,6 +107,11 @@ QString viscaPresetName(int id);
 bool viscaPresetIncluded(int id);
 // True for the messages that have an inquiry on the camera.
 bool viscaHasInquiry(int id);
+// True for a continuous value, whose unsent set takes a newer one instead of waiting behind it.
+bool viscaSendQueued(int id);
+// True for the values the remote interface may set: those that would not cut the link, move the
+// camera to another slot, restart it, or only report.
+bool viscaRemoteSettable(int id);
 // How many of val1 and val2 the message carries: 0, 1 or 2; 0 outside 0..54.
 int viscaValueCount(int id);
 // The identifier named (visca_zoom_value, visca_cam_id, ...), or -1 for an unknown name.

@@ -15,6 +15,7 @@
 
 namespace {
 std::atomic<int> nextDeviceId{0};
+std::atomic<QThread*> exchangeForbiddenThread{nullptr};
 const QString badName = QStringLiteral("Cam ?");
 constexpr int maxNameLength = 5;
 }  // namespace
@@ -38,7 +39,6 @@ DeviceInterface::~DeviceInterface() {
         m_queueCondition.notify_all();
     }
     // A worker inside a silent camera's open or probe gives up its wait at once.
-    m_removing = true;
     m_waitBreaker.breakWaits();
     m_worker->wait();
     // QThread::wait synchronises through futexes that the race checker cannot see; the worker's
@@ -107,9 +107,12 @@ int DeviceInterface::queueSet(int id, int val1, int val2) {
         return kViscaFailed;
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
-        auto waiting = std::find_if(m_setQueue.begin(), m_setQueue.end(),
-                                    [id](const QueueEntry& entry) { return entry.id == id; });
-        if (waiting != m_setQueue.end()) {
+        // A waiting set takes the new values only where no ordered entry lies behind it: a zoom
+        // position must not overtake the drive that came between its two values.
+        auto waiting = m_setQueue.rbegin();
+        while (waiting != m_setQueue.rend() && !waiting->ordered && waiting->id != id)
+            ++waiting;
+        if (waiting != m_setQueue.rend() && !waiting->ordered) {
             waiting->val1 = val1;
             waiting->val2 = val2;
         } else {
@@ -118,6 +121,88 @@ int DeviceInterface::queueSet(int id, int val1, int val2) {
     }
     m_queueCondition.notify_all();
     return kViscaOk;
+}
+
+void DeviceInterface::queueSend(int id, int val1, int val2, bool latestWins) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        const size_t n = m_setQueue.size();
+        auto sameSend = [id](const QueueEntry& entry) {
+            return entry.ordered && !entry.job && entry.id == id;
+        };
+        if (latestWins && n >= 2 && sameSend(m_setQueue[n - 1]) && sameSend(m_setQueue[n - 2])) {
+            m_setQueue.back().val1 = val1;
+            m_setQueue.back().val2 = val2;
+        } else {
+            m_setQueue.push_back({id, val1, val2, true});
+        }
+    }
+    m_queueCondition.notify_all();
+}
+
+int DeviceInterface::queueValue(int id, int val1, int val2) {
+    if (viscaSendQueued(id))
+        return queueSet(id, val1, val2);
+    queueSend(id, val1, val2, viscaHasInquiry(id));
+    return kViscaOk;
+}
+
+void DeviceInterface::queueJob(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_setQueue.push_back({visca_msg_none, 0, 0, true, std::move(job)});
+    }
+    m_queueCondition.notify_all();
+}
+
+bool DeviceInterface::queueIdle() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_setQueue.empty() && m_getQueue.empty() && !m_workerBusy;
+}
+
+bool DeviceInterface::setWaiting(int id, int* val1, int* val2) {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    const QueueEntry* found = m_running.id == id && !m_running.job ? &m_running : nullptr;
+    for (const QueueEntry& entry : m_setQueue) {
+        if (entry.id == id && !entry.job)
+            found = &entry;
+    }
+    if (found && val1)
+        *val1 = found->val1;
+    if (found && val2)
+        *val2 = found->val2;
+    return found != nullptr;
+}
+
+void DeviceInterface::exchangeThreadForbid(QThread* thread) {
+    exchangeForbiddenThread = thread;
+}
+
+void DeviceInterface::exchangeThreadCheck() {
+    const QThread* forbidden = exchangeForbiddenThread;
+    if (forbidden && QThread::currentThread() == forbidden)
+        qFatal("a camera exchange was started on the window's thread");
+}
+
+void DeviceInterface::cacheStore(int id, int val1, int val2) {
+    if (!m_cache.store(id, val1, val2))
+        return;
+    m_changedIds.fetch_or(viscaIdBit(id));
+    if (QThread::currentThread() != m_worker)
+        valuesTell();
+}
+
+void DeviceInterface::valuesTell() {
+    // One delivery at a time; changes made meanwhile ride along with it.
+    if (m_changedIds.load() != 0 && !m_tellPosted.exchange(true))
+        QMetaObject::invokeMethod(this, &DeviceInterface::valuesDeliver, Qt::QueuedConnection);
+}
+
+void DeviceInterface::valuesDeliver() {
+    m_tellPosted = false;
+    const ViscaIds ids = m_changedIds.exchange(0);
+    if (ids != 0)
+        emit sig_valuesChanged(ids);
 }
 
 bool DeviceInterface::exchangeAllowed(int id) const {
@@ -148,6 +233,7 @@ void DeviceInterface::driveNote(int id, int val1, bool done) {
 
 uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange, bool retryable,
                                       bool* wentQuiet) {
+    exchangeThreadCheck();
     const uint64_t start = clockMilliseconds();
     uint32_t result = exchange();
     if (result == kViscaOk) {
@@ -155,7 +241,7 @@ uint32_t DeviceInterface::exchangeRun(const std::function<uint32_t()>& exchange,
         m_replyMs = std::max(took, m_replyMs - m_replyMs / 8);
     }
     // A device being removed broke off the wait; its camera did not go quiet.
-    if (m_removing) {
+    if (m_waitBreaker.broken()) {
         *wentQuiet = false;
         return result;
     }
@@ -198,9 +284,12 @@ uint32_t DeviceInterface::confirmTimeoutMs() const {
 void DeviceInterface::answeringLost() {
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
+        // Ordered entries stay: each fails at once while the camera is quiet, as a set sent
+        // directly would, and a stop among them still notes that the drive it ends is owed.
         m_setQueue.erase(std::remove_if(m_setQueue.begin(), m_setQueue.end(),
                                         [](const QueueEntry& entry) {
-                                            return entry.id >= 0 && entry.id < viscaMessageCount;
+                                            return !entry.ordered && entry.id >= 0 &&
+                                                   entry.id < viscaMessageCount;
                                         }),
                          m_setQueue.end());
     }
@@ -308,9 +397,9 @@ void DeviceInterface::cacheRefresh() {
         std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
         m_cache.invalidate();
     }
+    // The name registers are among them: nothing is read on the calling thread.
     for (int id = 0; id < viscaMessageCount; ++id)
         queueGet(id, -1);
-    deviceName(false);
 }
 
 QString DeviceInterface::deviceName(bool fromCache) {
@@ -320,8 +409,21 @@ QString DeviceInterface::deviceName(bool fromCache) {
     valueGet(visca_user_reg_0, r0, fromCache);
     valueGet(visca_user_reg_1, r1, fromCache);
     const int result = valueGet(visca_user_reg_2, r2, fromCache);
+    return result == kViscaFailed ? badName : nameOf(r0, r1, r2);
+}
+
+QString DeviceInterface::deviceNameCached() const {
+    int r0 = 0;
+    int r1 = 0;
+    int r2 = 0;
+    valueCached(visca_user_reg_0, r0);
+    valueCached(visca_user_reg_1, r1);
+    return valueCached(visca_user_reg_2, r2) == kViscaFailed ? badName : nameOf(r0, r1, r2);
+}
+
+QString DeviceInterface::nameOf(int r0, int r1, int r2) {
     const int length = (r2 >> 8) & 0xFF;
-    if (result == kViscaFailed || length < 1 || length > maxNameLength)
+    if (length < 1 || length > maxNameLength)
         return badName;
     const char characters[maxNameLength] = {char(r0 & 0xFF), char((r0 >> 8) & 0xFF),
                                             char(r1 & 0xFF), char((r1 >> 8) & 0xFF),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/cameramessages.h"
 #include "devices/portdescription.h"
 #include "devices/valuecache.h"
 #include "devices/zoomdrive.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <mutex>
 
+class QThread;
 class ViscaQueueThread;
 
 // One camera: its port, VISCA link, value cache and the two command queues that its own worker
@@ -31,11 +33,30 @@ public:
     QString portName() const;
     bool samePort(const PortDescription& other) const;
 
-    // 255 when the set was dropped at once because the camera is known not to answer.
+    // 255 when the set was dropped at once because the camera is known not to answer. An unsent
+    // set of the same message queued since the last ordered entry takes the new values instead.
     int queueSet(int id, int val1, int val2);
+    // A set sent in its turn, never merged and never dropped: a drive, a stop, a switch, a mode.
+    // With latestWins, a value that two of the same already wait for at the end of the queue
+    // replaces the last of them, so that a drag does not pile up sets behind the wire.
+    void queueSend(int id, int val1, int val2, bool latestWins = false);
+    // A camera value queued as the message table says: a continuous one with queueSet, anything
+    // else with queueSend (latest wins for a value the camera can be asked for). 255 as queueSet.
+    int queueValue(int id, int val1, int val2);
+    // Work of several exchanges that the worker runs as one, in its turn with the sets, on its
+    // own thread; it talks to the camera through viscaSet and viscaGet.
+    void queueJob(std::function<void()> job);
     int queueGet(int id, int argument);
     // Sets and gets waiting for the worker.
     int queueLength();
+    // Nothing waits in either queue and the worker runs nothing of them.
+    bool queueIdle();
+    // A set of the message waits or is being sent; its values then (the last one queued).
+    bool setWaiting(int id, int* val1 = nullptr, int* val2 = nullptr);
+
+    // Exchanges started on this thread are a fault that stops the program: the window's thread
+    // must never wait on the wire. Null allows every thread (the command-line client).
+    static void exchangeThreadForbid(QThread* thread);
 
     int valueGet(int id, int& val1, bool fromCache);
     // The cached val1 without waiting for the device lock or the camera; 255 when not cached.
@@ -43,10 +64,11 @@ public:
     int valueCached(int id, int& val1, int& val2) const;
     void cacheInvalidate();
     void cacheRefresh();
-    // Grows whenever a cached value changes; equal counts mean equal cached values.
-    unsigned cacheChangeCount() const { return m_cache.changeCount(); }
 
     QString deviceName(bool fromCache);
+    // The same from the cached registers alone, never asking the camera; "Cam ?" while they are
+    // not cached.
+    QString deviceNameCached() const;
     void deviceNameSet(const QString& name);
     bool flipVState();
     void flipVSet(bool flipped);
@@ -88,6 +110,12 @@ public:
         return zoomState;
     }
 
+    // zoomState for a drive just queued: an end the camera noted before it was of an earlier one.
+    void zoomDriveQueued(int direction) {
+        m_zoomDriveEnded = false;
+        zoomState = direction;
+    }
+
     // Chooses the deep port scan; loaded and stored with the device preferences.
     static bool deepScan;
 
@@ -97,6 +125,9 @@ public:
 
 signals:
     void sig_popNotify(int cookie);
+    // Which cached values changed (ViscaIds), delivered on the device's own thread; the changes of
+    // several exchanges come as one.
+    void sig_valuesChanged(quint64 ids);
     // From whichever thread saw the change; answering again comes after the values were re-read.
     void sig_answeringChanged(bool answering);
 
@@ -109,9 +140,22 @@ private:
         int id;
         int val1;
         int val2;
+        // Sent in its turn: nothing merges with it or moves past it.
+        bool ordered = false;
+        std::function<void()> job = {};
     };
 
     void resetState();
+    // The name the three user registers hold, or "Cam ?".
+    static QString nameOf(int r0, int r1, int r2);
+    // Stores a value in the cache and, when it changed, has the change told: at once from any
+    // thread but the worker, which tells after the entry it runs (valuesTell), so that a value is
+    // never told while its set still counts as being sent.
+    void cacheStore(int id, int val1, int val2);
+    void valuesTell();
+    void valuesDeliver();
+    // Stops the program when the calling thread may not start an exchange.
+    static void exchangeThreadCheck();
     // Runs one exchange under the device lock. A reply that went missing is asked for again once
     // (retryable: inquiries and absolute sets) or, for a relative command, the camera is probed at
     // once; only when that gets no byte either is the camera quiet, and *wentQuiet tells whether
@@ -162,11 +206,16 @@ private:
     uint32_t m_replyMs = 0;
     PortDescription m_port;
     ViscaQueueThread* m_worker = nullptr;
-    // Ends the worker's waits on the port when the device goes away.
+    // Ends the worker's waits on the port when the device goes away; broken() tells it is going.
     PortWaitBreaker m_waitBreaker;
-    std::atomic<bool> m_removing{false};
     std::deque<QueueEntry> m_setQueue;
     std::deque<QueueEntry> m_getQueue;
+    // The entry the worker runs now (id visca_msg_none for a job or nothing); queue lock.
+    QueueEntry m_running{visca_msg_none, 0, 0};
+    bool m_workerBusy = false;
+    // Changed cache entries not yet told, and whether their delivery is on its way.
+    std::atomic<ViscaIds> m_changedIds{0};
+    std::atomic<bool> m_tellPosted{false};
     std::condition_variable m_queueCondition;
     std::mutex m_queueLock;
     int m_deviceId;

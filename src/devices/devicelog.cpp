@@ -2,8 +2,8 @@
 
 #include "visca/viscalog.h"
 
-Q_LOGGING_CATEGORY(lcDevices, "vell.devices")
-Q_LOGGING_CATEGORY(lcVisca, "vell.visca")
+Q_LOGGING_CATEGORY(lcDevices, "vell.devices", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcVisca, "vell.visca", QtInfoMsg)
 
 namespace {
 

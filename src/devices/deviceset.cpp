@@ -76,7 +76,7 @@ void DeviceSet::deviceSwap(int a, int b) {
 }
 
 bool DeviceSet::installPending() const {
-    return !m_pendingDevices.isEmpty() || !m_unplacedDevices.isEmpty();
+    return !m_pendingDevices.isEmpty() || !m_unplacedDevices.isEmpty() || !m_idWrites.isEmpty();
 }
 
 bool DeviceSet::slotPending(int slot) const {
@@ -115,6 +115,8 @@ DeviceInterface* DeviceSet::createDevice(const PortDescription& port) {
     // Queued also from the window's own thread: an exchange deep inside a pane notices it.
     connect(device, &DeviceInterface::sig_answeringChanged, this, &DeviceSet::sig_answeringChanged,
             Qt::QueuedConnection);
+    connect(device, &DeviceInterface::sig_valuesChanged, this,
+            [this, device](quint64 ids) { emit sig_valuesChanged(device, ids); });
     return device;
 }
 
@@ -136,6 +138,7 @@ void DeviceSet::deviceSetCreate(const PortList& ports) {
             device->serialClose();
             m_unplacedDevices.removeAll(device);
             m_pendingDevices.removeAll(device);
+            m_idWrites.removeAll(device);
             delete device;
             device = nullptr;
             removed = true;
@@ -197,27 +200,43 @@ void DeviceSet::slot_popNotify(int cookie) {
         qCDebug(lcDevices) << "*** slot_popHandle Error: device not found";
         return;
     }
+    // The camera ID is read afresh by the device's worker; the device stays pending meanwhile.
     DeviceInterface* device = *found;
-    int id = -1;
-    int unused = -1;
-    const int result = viscaGet(device, visca_cam_id, id, unused, false);
+    device->queueJob([this, device, cookie] {
+        int id = -1;
+        int unused = -1;
+        const int result = viscaGet(device, visca_cam_id, id, unused, false);
+        QMetaObject::invokeMethod(
+            this, [this, cookie, result, id] { popPlace(cookie, result, id); },
+            Qt::QueuedConnection);
+    });
+}
+
+void DeviceSet::popPlace(int deviceId, int result, int cameraId) {
+    // A rescan may have dropped the device while its ID was read.
+    const auto found = std::find_if(
+        m_pendingDevices.begin(), m_pendingDevices.end(),
+        [deviceId](DeviceInterface* device) { return device->deviceId() == deviceId; });
+    if (found == m_pendingDevices.end())
+        return;
+    DeviceInterface* device = *found;
     m_pendingDevices.erase(found);
 
     for (DeviceInterface*& slot : m_cameraSlots) {
         if (slot == device)
             slot = nullptr;
     }
-    if (result != kViscaOk || id < 0 || id >= slotCount || m_cameraSlots[id])
+    if (result != kViscaOk || cameraId < 0 || cameraId >= slotCount || m_cameraSlots[cameraId])
         m_unplacedDevices.append(device);
     else
-        m_cameraSlots[id] = device;
+        m_cameraSlots[cameraId] = device;
 
-    if (m_pendingDevices.isEmpty())
-        placeUnplaced();
+    if (m_pendingDevices.isEmpty() && !placeUnplaced())
+        return;
     emit sig_deviceChanged();
 }
 
-void DeviceSet::placeUnplaced() {
+bool DeviceSet::placeUnplaced() {
     for (DeviceInterface* device : std::as_const(m_unplacedDevices)) {
         DeviceInterface** free =
             std::find(std::begin(m_cameraSlots), std::end(m_cameraSlots), nullptr);
@@ -228,9 +247,28 @@ void DeviceSet::placeUnplaced() {
             continue;
         }
         const int slot = int(free - std::begin(m_cameraSlots));
-        if (m_cameraIdsWritten)
-            viscaSet(device, visca_cam_id, slot, -1);
         *free = device;
+        if (!m_cameraIdsWritten)
+            continue;
+        m_idWrites.append(device);
+        const int deviceId = device->deviceId();
+        device->queueJob([this, device, slot, deviceId] {
+            viscaSet(device, visca_cam_id, slot, -1);
+            QMetaObject::invokeMethod(
+                this, [this, deviceId] { idWritten(deviceId); }, Qt::QueuedConnection);
+        });
     }
     m_unplacedDevices.clear();
+    return m_idWrites.isEmpty();
+}
+
+void DeviceSet::idWritten(int deviceId) {
+    const auto written = std::find_if(
+        m_idWrites.begin(), m_idWrites.end(),
+        [deviceId](DeviceInterface* device) { return device->deviceId() == deviceId; });
+    if (written == m_idWrites.end())
+        return;
+    m_idWrites.erase(written);
+    if (m_idWrites.isEmpty() && m_pendingDevices.isEmpty())
+        emit sig_deviceChanged();
 }

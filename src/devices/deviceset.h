@@ -55,18 +55,26 @@ signals:
     void sig_deviceChanged();
     // A camera stopped answering, or answers again with its values re-read.
     void sig_answeringChanged();
+    // Cached values of a camera changed (ViscaIds), as its device tells them.
+    void sig_valuesChanged(DeviceInterface* device, quint64 ids);
 
 private:
     void storeSelected();
     DeviceInterface* createDevice(const PortDescription& port);
     // Queues the open and full read when asked, then the pop notification that places the device.
     void queueInstall(DeviceInterface* device, bool open);
-    void placeUnplaced();
+    // The camera ID read afresh on the worker has come back: the device takes its slot.
+    void popPlace(int deviceId, int result, int cameraId);
+    // False when the slots are written first; sig_deviceChanged comes once they are.
+    bool placeUnplaced();
+    void idWritten(int deviceId);
 
     int m_selected = 0;
     DeviceInterface* m_cameraSlots[slotCount] = {};
     QList<DeviceInterface*> m_pendingDevices;
     QList<DeviceInterface*> m_unplacedDevices;
+    // Placed in a free slot, with that slot on its way to the camera as its camera ID.
+    QList<DeviceInterface*> m_idWrites;
     DeviceInterface* m_placeholderDevice = nullptr;
     std::function<PortList()> m_systemPorts;
     bool m_cameraIdsWritten = true;

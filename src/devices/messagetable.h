@@ -25,6 +25,15 @@ public:
             m_spans[m_count++] = span;
     }
 
+    // Takes one more value: the last span grows when the value follows it, else a span is added.
+    constexpr void join(int value) {
+        if (m_count > 0 && m_spans[m_count - 1].high + 1 == value) {
+            m_spans[m_count - 1].high = value;
+            return;
+        }
+        m_spans[m_count++] = {value, value};
+    }
+
     constexpr int count() const { return m_count; }
     constexpr const ValueSpan* begin() const { return m_spans; }
     constexpr const ValueSpan* end() const { return m_spans + m_count; }
@@ -90,17 +99,23 @@ private:
 };
 
 enum class GlobalPreset : bool { skip, hold };
+// A continuous value (a slider, the ePTZ window) is queued: an unsent one takes the newer value.
+// Everything else goes in its turn, each as given.
+enum class MessageSend : bool { inTurn, queued };
+enum class RemoteSet : bool { refused, allowed };
 
 struct MessageRow {
     constexpr MessageRow(int id, const char* identifier, const char* name, MessageCommand command,
-                         MessageInquiry inquiry, GlobalPreset preset, ValueRange val1 = {},
-                         ValueRange val2 = {})
+                         MessageInquiry inquiry, GlobalPreset preset, MessageSend send,
+                         RemoteSet remote, ValueRange val1 = {}, ValueRange val2 = {})
         : id(id),
           identifier(identifier),
           name(name),
           command(command),
           inquiry(inquiry),
           preset(preset),
+          send(send),
+          remote(remote),
           val1(val1),
           val2(val2) {}
 
@@ -110,6 +125,8 @@ struct MessageRow {
     MessageCommand command;
     MessageInquiry inquiry;
     GlobalPreset preset;
+    MessageSend send;
+    RemoteSet remote;
     ValueRange val1;
     ValueRange val2;
 

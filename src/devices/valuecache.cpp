@@ -12,22 +12,21 @@ bool ValueCache::read(int id, int& val1, int& val2) const {
     return true;
 }
 
-void ValueCache::store(int id, int val1, int val2) {
+bool ValueCache::store(int id, int val1, int val2) {
     if (id < 0 || id >= viscaMessageCount)
-        return;
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     Entry& entry = m_entries[id];
-    if (!entry.valid || entry.val1 != val1 || entry.val2 != val2) {
-        entry = Entry{val1, val2, true};
-        ++m_changes;
-    }
+    const bool changed =
+        !entry.valid || entry.val1 != val1 || (viscaValueCount(id) == 2 && entry.val2 != val2);
+    entry = Entry{val1, val2, true};
+    return changed;
 }
 
 void ValueCache::invalidate() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& entry : m_entries)
         entry.valid = false;
-    ++m_changes;
 }
 
 void ValueCache::invalidate(int id) {
@@ -35,12 +34,10 @@ void ValueCache::invalidate(int id) {
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries[id].valid = false;
-    ++m_changes;
 }
 
 void ValueCache::reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& entry : m_entries)
         entry = Entry{};
-    ++m_changes;
 }

@@ -2,7 +2,6 @@
 
 #include "devices/cameramessages.h"
 
-#include <atomic>
 #include <mutex>
 
 // The last values sent to or read from a camera, one entry per camera message. Its own short lock
@@ -11,13 +10,13 @@ class ValueCache {
 public:
     // False, leaving the outputs alone, when id is out of range or its entry is not valid.
     bool read(int id, int& val1, int& val2) const;
-    void store(int id, int val1, int val2);
+    // True when the entry changed as a reader sees it: it was not valid, or held another value (a
+    // second value counts only for the messages that carry one).
+    bool store(int id, int val1, int val2);
     void invalidate();
     void invalidate(int id);
     // Every entry back to (0, 0, not valid).
     void reset();
-    // Grows with every change of an entry, so a reader can tell cheaply that nothing changed.
-    unsigned changeCount() const { return m_changes.load(std::memory_order_relaxed); }
 
 private:
     struct Entry {
@@ -28,5 +27,4 @@ private:
 
     mutable std::mutex m_mutex;
     Entry m_entries[viscaMessageCount];
-    std::atomic<unsigned> m_changes{0};
 };

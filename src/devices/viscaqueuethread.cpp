@@ -63,16 +63,25 @@ void ViscaQueueThread::run() {
         }
 
         while (!device->m_setQueue.empty()) {
-            const DeviceInterface::QueueEntry entry = device->m_setQueue.front();
+            DeviceInterface::QueueEntry entry = std::move(device->m_setQueue.front());
             device->m_setQueue.pop_front();
+            device->m_running = {entry.job ? int(visca_msg_none) : entry.id, entry.val1,
+                                 entry.val2};
+            device->m_workerBusy = true;
             lock.unlock();
-            if (entry.id != visca_msg_none)
+            if (entry.job)
+                entry.job();
+            else if (entry.id != visca_msg_none)
                 viscaSet(device, entry.id, entry.val1, entry.val2);
             lock.lock();
+            device->m_running = {visca_msg_none, 0, 0};
+            device->m_workerBusy = false;
+            device->valuesTell();
         }
         while (!device->m_getQueue.empty()) {
             const DeviceInterface::QueueEntry entry = device->m_getQueue.front();
             device->m_getQueue.pop_front();
+            device->m_workerBusy = true;
             lock.unlock();
             if (entry.id == visca_msg_pop) {
                 emit device->sig_popNotify(entry.val1);
@@ -82,6 +91,8 @@ void ViscaQueueThread::run() {
                 viscaGet(device, entry.id, val1, val2, false);
             }
             lock.lock();
+            device->m_workerBusy = false;
+            device->valuesTell();
         }
         if (m_stop)
             break;
@@ -99,6 +110,8 @@ void ViscaQueueThread::run() {
             device->idleAsk(idleAskMs);
             lock.lock();
         }
+        // What the probes, the re-read after them and the idle check found.
+        device->valuesTell();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/zoomdrive.h"
+#include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
 #include "panes/valueconversions.h"
 #include "style/clock.h"
@@ -48,32 +49,39 @@ QLabel* zoomLabel(QWidget* parent, const QString& text, int x, int y) {
 
 }  // namespace
 
-PaneBase::PaneBase(DeviceSet* deviceSet, QWidget* parent) : QWidget(parent), deviceSet(deviceSet) {}
-
-DeviceInterface* PaneBase::device() const {
-    return deviceSet->currentDevice();
-}
-
-int PaneBase::cameraValue(int id, int fallback, bool useCache) const {
-    int value = fallback;
-    device()->valueGet(id, value, useCache);
-    return value;
-}
+PaneBase::PaneBase(DeviceSet* deviceSet, QWidget* parent)
+    : QWidget(parent), CameraView(deviceSet) {}
 
 void PaneBase::paneSetup() {
     setContentsMargins(0, 0, 0, 0);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+ViscaIds PaneBase::paneIds() const {
+    return zoomVariant == zoomGroupNone ? 0
+                                        : viscaIdBit(visca_dzoom) | viscaIdBit(visca_zoom_value);
+}
+
 void PaneBase::paneRefresh(bool useCache) {
+    if (!useCache) {
+        operations()->read(paneIds());
+    }
+    paneShow(viscaAllIds);
+    if (zoomVariant != zoomGroupNone && isVisible()) {
+        zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
+    }
+}
+
+void PaneBase::paneShow(ViscaIds changed) {
     if (zoomVariant == zoomGroupNone) {
         return;
     }
-    zoomModeApply(cameraValue(visca_dzoom, zoomModeOptical, useCache));
-    zoomPositionRefresh(useCache);
+    if (changed & viscaIdBit(visca_dzoom)) {
+        zoomModeApply(cameraValue(visca_dzoom, zoomModeOptical));
+    }
     zoomStateShow();
-    if (isVisible()) {
-        zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
+    if (changed & (viscaIdBit(visca_dzoom) | viscaIdBit(visca_zoom_value))) {
+        zoomPositionShow();
     }
 }
 
@@ -81,6 +89,45 @@ void PaneBase::paneResync(ResyncType type) {
     if (type == ResyncAll) {
         paneRefresh(false);
     }
+}
+
+void PaneBase::zoomPositionShow() {
+    if (!cameraShown(visca_zoom_value) || zoomSlider->isSliderDown()) {
+        return;
+    }
+    // A position never read leaves the handle where it was, without a value.
+    sliderShow(zoomSlider, cameraValueRead(visca_zoom_value));
+    zoomEndCheck();
+}
+
+void PaneBase::zoomEndCheck() {
+    int position = 0;
+    if (device()->valueCached(visca_zoom_value, position) != kViscaOk) {
+        return;
+    }
+    // A camera may report a position past the end; the drive must stop there too.
+    const int state = device()->zoomDriveState();
+    if ((state == zoomdrive::wide && position <= zoomSlider->minimum()) ||
+        (state == zoomdrive::tele && position >= zoomSlider->maximum())) {
+        zoomStart(state);
+        checkedSet(zoomButton(state), false);
+    }
+}
+
+void PaneBase::zoomFollowRead() {
+    CameraOperations* camera = operations();
+    camera->read(viscaIdBit(visca_zoom_value), [this, camera](ViscaIds failed) {
+        if (camera != operations()) {
+            return;
+        }
+        // A lens that cannot be read cannot be stopped at its end: the drive ends here.
+        if (failed) {
+            camera->zoomStopIfDriving();
+            zoomStateShow();
+        } else {
+            zoomEndCheck();
+        }
+    });
 }
 
 void PaneBase::paneUpdate() {
@@ -91,29 +138,12 @@ void PaneBase::paneUpdate() {
     const int state = device()->zoomDriveState();
     if (state != before) {
         // The camera ended the drive; the lens may still settle.
-        zoomStateShow();
         zoomFollowUntil = clockMilliseconds() + refreshFollowMs;
     }
-    if (state != zoomdrive::none) {
-        int position = zoomCentre;
-        // A lens that cannot be read cannot be stopped at its end: the drive ends here.
-        if (device()->valueGet(visca_zoom_value, position, false) != kViscaOk) {
-            zoomAutoStop();
-            return;
-        }
-        sliderSet(zoomSlider, position);
-        // A camera may report a position past the end; the drive must stop there too.
-        if (state == zoomdrive::wide && position <= zoomSlider->minimum()) {
-            slot_zoomStartWide();
-            checkedSet(wideButton, false);
-        } else if (state == zoomdrive::tele && position >= zoomSlider->maximum()) {
-            slot_zoomStartTele();
-            checkedSet(teleButton, false);
-        }
-        return;
-    }
-    if (clockMilliseconds() < zoomFollowUntil) {
-        zoomPositionRefresh(false);
+    // Also a drive that the keys of another pane or the remote interface started or ended.
+    zoomStateShow();
+    if (state != zoomdrive::none || clockMilliseconds() < zoomFollowUntil) {
+        zoomFollowRead();
     }
 }
 
@@ -203,14 +233,6 @@ void PaneBase::zoomModeApply(int dzoom) {
     teleLabel->setVisible(kind == sliderkind::zoomOptical);
 }
 
-int PaneBase::zoomPositionRefresh(bool useCache) {
-    // A camera that does not answer leaves the last position shown, not an invented one.
-    const int position = cameraValue(visca_zoom_value, zoomSlider->value(), useCache);
-    const QSignalBlocker blocker(zoomSlider);
-    zoomSlider->setValue(position);
-    return position;
-}
-
 void PaneBase::zoomStateShow() {
     const int state = device()->zoomDriveState();
     checkedSet(wideButton, state == zoomdrive::wide);
@@ -225,15 +247,8 @@ void PaneBase::jogShow(int state) {
 }
 
 void PaneBase::zoomAutoStop() {
-    DeviceInterface* camera = device();
-    const int state = camera->zoomState;
-    if (state != zoomdrive::wide && state != zoomdrive::tele) {
-        return;
-    }
-    camera->zoomState = zoomdrive::none;
-    jogShow(zoomdrive::none);
-    viscaSet(camera, visca_zoom_stop, 0, -1);
-    checkedSet(zoomButton(state), false);
+    operations()->zoomStopIfDriving();
+    zoomStateShow();
 }
 
 QPushButton* PaneBase::zoomButton(int direction) const {
@@ -241,48 +256,23 @@ QPushButton* PaneBase::zoomButton(int direction) const {
 }
 
 void PaneBase::slot_zoomValue(int val) {
-    if (device()->zoomState != zoomdrive::none) {
-        zoomAutoStop();
-    }
+    operations()->zoomPositionSet(val);
+    zoomStateShow();
     // The slider stops following the lens while the user holds it.
     zoomFollowUntil = 0;
-    device()->queueSet(visca_zoom_value, val, -1);
 }
 
 void PaneBase::slot_dZoomMode(int bVal) {
-    viscaSet(device(), visca_dzoom, bVal, -1);
-    zoomPositionRefresh(false);
+    operations()->zoomModeSet(bVal);
 }
 
 void PaneBase::slot_zoomSpeed(int val) {
-    DeviceInterface* camera = device();
-    camera->zoomSpeed = qBound(0, val, zoomdrive::speedMax);
-    if (camera->zoomState == zoomdrive::wide) {
-        viscaSet(camera, visca_zoom_wide_speed, camera->zoomSpeed, -1);
-    } else if (camera->zoomState == zoomdrive::tele) {
-        viscaSet(camera, visca_zoom_tele_speed, camera->zoomSpeed, -1);
-    }
+    operations()->zoomSpeedSet(val);
 }
 
 void PaneBase::zoomStart(int direction) {
-    DeviceInterface* camera = device();
-    const int speed = camera->zoomSpeed;
-    if (camera->zoomState == direction) {
-        camera->zoomState = zoomdrive::none;
-        jogShow(zoomdrive::none);
-        viscaSet(camera, visca_zoom_stop, 0, -1);
-        zoomPositionRefresh(false);
-        return;
-    }
-    if (camera->zoomState == zoomdrive::none) {
-        zoomPositionRefresh(false);
-    } else {
-        zoomAutoStop();
-    }
-    viscaSet(camera, direction == zoomdrive::wide ? visca_zoom_wide_speed : visca_zoom_tele_speed,
-             speed, -1);
-    camera->zoomState = direction;
-    jogShow(direction);
+    operations()->zoomToggle(direction);
+    zoomStateShow();
 }
 
 void PaneBase::slot_zoomStartTele() {
@@ -294,18 +284,12 @@ void PaneBase::slot_zoomStartWide() {
 }
 
 void PaneBase::zoomDrive(int speed, int direction) {
-    DeviceInterface* camera = device();
     if (jogController->jogSpeed() != speed) {
         const QSignalBlocker blocker(jogController);
         jogController->jogSpeedSet(speed);
     }
-    checkedSet(zoomButton(direction), true);
-    checkedSet(zoomButton(direction == zoomdrive::wide ? zoomdrive::tele : zoomdrive::wide), false);
-    zoomPositionRefresh(false);
-    viscaSet(camera, direction == zoomdrive::wide ? visca_zoom_wide_speed : visca_zoom_tele_speed,
-             speed, -1);
-    camera->zoomState = direction;
-    jogShow(direction);
+    operations()->zoomDrive(direction, speed);
+    zoomStateShow();
 }
 
 void PaneBase::slot_zoomState(int val, int zoomState) {
@@ -321,12 +305,8 @@ void PaneBase::slot_zoomState(int val, int zoomState) {
         const QSignalBlocker blocker(jogController);
         jogController->jogSpeedSet(camera->zoomSpeed);
     }
-    checkedSet(wideButton, false);
-    checkedSet(teleButton, false);
-    camera->zoomState = zoomdrive::none;
-    jogShow(zoomdrive::none);
-    viscaSet(camera, visca_zoom_stop, 0, -1);
-    zoomPositionRefresh(false);
+    operations()->zoomDrive(zoomdrive::none, 0);
+    zoomStateShow();
     if (isVisible()) {
         zoomFollowUntil = clockMilliseconds() + stopFollowMs;
     }
@@ -346,7 +326,6 @@ void PaneBase::zoomToggle(int direction) {
         return;
     }
     zoomStart(direction);
-    checkedSet(zoomButton(direction), device()->zoomState == direction);
 }
 
 void PaneBase::zoomToggleTele() {
@@ -368,7 +347,7 @@ void PaneBase::slot_zoomContextMenu(QPoint pt) {
     menu.addSeparatorItem();
     QAction* stabilizer = menu.addItem(QStringLiteral("Image Stabilizer"), 256);
     menu.setCheckedByData(zoomSlider->sliderKind(), true);
-    const bool stabilizerOn = cameraValue(visca_cam_stabilizer, viscaOff, true) == viscaOn;
+    const bool stabilizerOn = cameraValue(visca_cam_stabilizer, viscaOff) == viscaOn;
     stabilizer->setChecked(stabilizerOn);
 
     const QAction* chosen = menu.exec(global - QPoint(10, 10));
@@ -382,6 +361,6 @@ void PaneBase::slot_zoomContextMenu(QPoint pt) {
         slot_dZoomMode(dzoomOfItem[item]);
         zoomModeApply(dzoomOfItem[item]);
     } else if (item == 256) {
-        viscaSet(device(), visca_cam_stabilizer, viscaOnOff(!stabilizerOn), -1);
+        operations()->valueSet(visca_cam_stabilizer, viscaOnOff(!stabilizerOn));
     }
 }

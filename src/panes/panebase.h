@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "devices/cameramessages.h"
+#include "panes/cameraview.h"
+
 class DeviceInterface;
 class DeviceSet;
 class JogController;
@@ -35,13 +38,21 @@ Q_DECLARE_METATYPE(WarningType)
 
 // Common base of the control panes: the life cycle the main window drives, the two requests a
 // pane can make of the window, and the zoom group the Camera and ePTZ panes show.
-class PaneBase : public QWidget {
+class PaneBase : public QWidget, protected CameraView {
     Q_OBJECT
 public:
     PaneBase(DeviceSet* deviceSet, QWidget* parent);
 
     virtual void paneSetup();
+    // Shows every value from the camera's cache; without the cache, the values the pane shows
+    // are read afresh by the camera's worker as well, and the pane follows as they arrive.
     virtual void paneRefresh(bool useCache);
+    // Brings the controls that show the changed values (ViscaIds) in line with the camera's
+    // cache; nothing is asked of the camera. A slider the user holds, and a control whose newer
+    // value still waits to be sent, keep what they show.
+    virtual void paneShow(ViscaIds changed);
+    // The values the pane shows.
+    virtual ViscaIds paneIds() const;
     virtual void paneResync(ResyncType type);
     virtual void paneUpdate();
     virtual void prefsRead();
@@ -54,8 +65,6 @@ public:
     static constexpr int zoomGroupCompact = 2;
     void zoomGroupCreate(int x, int y, QWidget* parent, int variant);
     void zoomModeApply(int dzoom);
-    // The position read, which may lie beyond the slider's range.
-    int zoomPositionRefresh(bool useCache);
     void zoomAutoStop();
     void zoomToggleTele();
     void zoomToggleWide();
@@ -74,17 +83,16 @@ signals:
     void sig_resync(ResyncType refreshType);
     void sig_postWarning(WarningType refreshType);
 
-protected:
-    DeviceInterface* device() const;
-    // The camera's value, or the fallback when it cannot be read.
-    int cameraValue(int id, int fallback, bool useCache) const;
-
-    DeviceSet* deviceSet;
-
 private:
     // Direction zoomdrive::wide or zoomdrive::tele.
     void zoomStart(int direction);
     void zoomDrive(int speed, int direction);
+    // The cached zoom position in the slider, then the end check.
+    void zoomPositionShow();
+    // While a drive runs, a cached position at or beyond the end it drives to stops it.
+    void zoomEndCheck();
+    // Asks the worker for the lens's position; a drive whose position cannot be read ends.
+    void zoomFollowRead();
     QPushButton* zoomButton(int direction) const;
     // The buttons and the jog strip as the camera's drive state is.
     void zoomStateShow();

@@ -12,6 +12,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/zoomdrive.h"
+#include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
 #include "panes/vellop.h"
 #include "style/clock.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr uint64_t exposureFollowMs = 1200;
 constexpr uint64_t focusFollowMs = 2400;
 constexpr uint64_t focusPushFollowMs = 30000;
-constexpr int focusCentre = 28672;
 constexpr int aperturePositionMax = 13;
 constexpr int rowIconX = 28;
 constexpr int sliderX = 111;
@@ -38,9 +38,7 @@ const QString modeButtonSheet = QStringLiteral(
     "url(:/media/apert_a_press.png);}QPushButton:disabled{background-image: "
     "url(:/media/apert_a_press.png);}");
 
-// Process-wide: whether automatic focus is on because the hold-to-autofocus action is held, and
-// the call counters that divide the controller's rate.
-bool focusPushActive = false;
+// Process-wide: the call counters that divide the controller's rate.
 int apertVectorCalls = 0;
 int gainVectorCalls = 0;
 int focusVectorCalls = 0;
@@ -113,6 +111,7 @@ void PaneCamera::paneSetup() {
     shutterList->setObjectName(QStringLiteral("shutterList"));
     shutterList->setGeometry(331, 70, 80, 28);
     shutterList->setToolTip(QStringLiteral("Manual shutter speed"));
+    shutterList->setPlaceholderText(QStringLiteral("---"));
     for (const ShutterEntry& entry : shutterTable) {
         shutterList->addItem(QString::fromLatin1(entry.text), entry.value);
     }
@@ -186,7 +185,29 @@ void PaneCamera::exposureFollow() {
     exposureFollowUntil = clockMilliseconds() + exposureFollowMs;
 }
 
+bool PaneCamera::exposureModeMend(int mode) {
+    if (mode == aeModeFullAuto || mode == aeModeManual || mode == aeModeShutterPriority ||
+        mode == aeModeAperturePriority || mode == aeModeBright) {
+        return false;
+    }
+    // Asked once: the set waits in the queue until the cache holds the manual mode.
+    if (cameraShown(visca_auto_exp_mode)) {
+        operations()->valueSet(visca_auto_exp_mode, aeModeManual);
+    }
+    return true;
+}
+
 void PaneCamera::aeModeApply(int mode) {
+    if (exposureModeMend(mode)) {
+        mode = aeModeManual;
+    }
+    if (mode != aeModeFullAuto && mode != aeModeManual) {
+        exposureFollow();
+    }
+    exposureModeShow(mode);
+}
+
+void PaneCamera::exposureModeShow(int mode) {
     QPushButton* modeButtons[] = {aperturePriorityButton, shutterPriorityButton, manualButton,
                                   brightButton};
     if (mode == aeModeFullAuto) {
@@ -200,80 +221,118 @@ void PaneCamera::aeModeApply(int mode) {
         for (QPushButton* button : modeButtons) {
             button->setEnabled(false);
         }
+        // The camera's own choices, which the disabled controls show.
+        shutterShow();
+        apertureShow(mode);
+        gainShow(mode);
         return;
     }
-    if (mode != aeModeManual && mode != aeModeShutterPriority && mode != aeModeAperturePriority &&
-        mode != aeModeBright) {
-        viscaSet(device(), visca_auto_exp_mode, aeModeManual, -1);
-        mode = aeModeManual;
-    }
     savedAeMode = mode;
-    if (mode != aeModeManual) {
-        exposureFollow();
-    }
     QPushButton* checked = mode == aeModeManual             ? manualButton
                            : mode == aeModeShutterPriority  ? shutterPriorityButton
                            : mode == aeModeAperturePriority ? aperturePriorityButton
                                                             : brightButton;
     checkedSet(checked, true);
     apertureSlider->setEnabled(mode != aeModeShutterPriority);
-    {
-        const QSignalBlocker blocker(apertureSlider);
-        apertureSlider->sliderKindSet(mode == aeModeBright ? sliderkind::apertureBright
-                                                           : sliderkind::aperture);
-    }
     shutterList->setEnabled(mode == aeModeManual || mode == aeModeShutterPriority);
     checkedSet(apertureAutoButton, false);
     for (QPushButton* button : modeButtons) {
         button->setEnabled(true);
     }
-    shutterRefresh(false);
-    apertureRefresh(false);
+    shutterShow();
+    apertureShow(mode);
+    gainShow(mode);
 }
 
-void PaneCamera::apertureRefresh(bool useCache) {
-    const bool bright = cameraValue(visca_auto_exp_mode, aeModeManual, useCache) == aeModeBright;
-    const int position = bright ? brightIndexOf(cameraValue(visca_bright_value, 0, useCache))
-                                : irisIndexOf(cameraValue(visca_iris_value, 0, useCache));
-    const QSignalBlocker blocker(apertureSlider);
-    apertureSlider->sliderKindSet(bright ? sliderkind::apertureBright : sliderkind::aperture);
-    apertureSlider->setValue(position);
+void PaneCamera::apertureShow(int mode) {
+    const bool bright = mode == aeModeBright;
+    {
+        const QSignalBlocker blocker(apertureSlider);
+        apertureSlider->sliderKindSet(bright ? sliderkind::apertureBright : sliderkind::aperture);
+    }
+    const int id = bright ? visca_bright_value : visca_iris_value;
+    if (!cameraShown(id) || apertureSlider->isSliderDown()) {
+        return;
+    }
+    const std::optional<int> value = cameraValueRead(id);
+    sliderShow(
+        apertureSlider,
+        value ? std::optional(bright ? brightIndexOf(*value) : irisIndexOf(*value)) : std::nullopt);
 }
 
-void PaneCamera::gainRefresh(bool useCache) {
-    sliderSet(gainSlider, gainIndexOf(cameraValue(visca_gain, 1, useCache)));
-    gainSlider->setEnabled(cameraValue(visca_auto_exp_mode, aeModeManual, useCache) ==
-                           aeModeManual);
+void PaneCamera::gainShow(int mode) {
+    gainSlider->setEnabled(mode == aeModeManual);
+    if (cameraShown(visca_gain) && !gainSlider->isSliderDown()) {
+        const std::optional<int> gain = cameraValueRead(visca_gain);
+        sliderShow(gainSlider, gain ? std::optional(gainIndexOf(*gain)) : std::nullopt);
+    }
 }
 
-void PaneCamera::shutterRefresh(bool useCache) {
-    const int value = cameraValue(visca_shutter_value, 0, useCache);
+void PaneCamera::shutterShow() {
+    if (!cameraShown(visca_shutter_value)) {
+        return;
+    }
+    // No row for a value the camera did not give: the list shows its "---" then.
+    const std::optional<int> value = cameraValueRead(visca_shutter_value);
     const QSignalBlocker blocker(shutterList);
     shutterList->setAllChecked(false);
-    const int row = shutterList->indexOfData(value);
+    const int row = value ? shutterList->indexOfData(*value) : -1;
     shutterList->setRowChecked(row, true);
     shutterList->setCurrentIndex(row);
 }
 
-void PaneCamera::focusRefresh(bool useCache) {
-    sliderSet(focusSlider, focusPositionOf(cameraValue(visca_focus_value, 0, useCache)));
+void PaneCamera::focusShow() {
+    if (cameraShown(visca_focus_value) && !focusSlider->isSliderDown()) {
+        const std::optional<int> focus = cameraValueRead(visca_focus_value);
+        sliderShow(focusSlider, focus ? std::optional(focusPositionOf(*focus)) : std::nullopt);
+    }
+}
+
+void PaneCamera::focusAutoShow() {
+    const bool focusAuto = cameraValue(visca_focus_auto, 0) == viscaOn;
+    focusSlider->setEnabled(!focusAuto);
+    checkedSet(focusAutoButton, focusAuto);
+}
+
+ViscaIds PaneCamera::paneIds() const {
+    return PaneBase::paneIds() | viscaIdBit(visca_auto_exp_mode) | viscaIdBit(visca_iris_value) |
+           viscaIdBit(visca_bright_value) | viscaIdBit(visca_gain) |
+           viscaIdBit(visca_shutter_value) | viscaIdBit(visca_focus_value) |
+           viscaIdBit(visca_focus_auto);
+}
+
+void PaneCamera::paneShow(ViscaIds changed) {
+    PaneBase::paneShow(changed);
+    const int mode = cameraValue(visca_auto_exp_mode, aeModeManual);
+    if (changed & viscaIdBit(visca_auto_exp_mode)) {
+        exposureModeShow(exposureModeMend(mode) ? int(aeModeManual) : mode);
+    } else {
+        if (changed & (viscaIdBit(visca_iris_value) | viscaIdBit(visca_bright_value))) {
+            apertureShow(mode);
+        }
+        if (changed & viscaIdBit(visca_gain)) {
+            gainShow(mode);
+        }
+        if (changed & viscaIdBit(visca_shutter_value)) {
+            shutterShow();
+        }
+    }
+    if (changed & viscaIdBit(visca_focus_auto)) {
+        focusAutoShow();
+    }
+    if (changed & viscaIdBit(visca_focus_value)) {
+        focusShow();
+    }
 }
 
 void PaneCamera::paneRefresh(bool useCache) {
     PaneBase::paneRefresh(useCache);
-    aeModeApply(cameraValue(visca_auto_exp_mode, aeModeManual, useCache));
-    const bool focusAuto = cameraValue(visca_focus_auto, 0, useCache) == viscaOn;
-    focusSlider->setEnabled(!focusAuto);
-    checkedSet(focusAutoButton, focusAuto);
-    gainRefresh(useCache);
-    shutterRefresh(useCache);
-    focusRefresh(useCache);
-    apertureRefresh(useCache);
+    aeModeApply(cameraValue(visca_auto_exp_mode, aeModeManual));
 }
 
 void PaneCamera::paneResync(ResyncType type) {
     if (type == ResyncFocus) {
-        focusRefresh(true);
+        focusShow();
         return;
     }
     PaneBase::paneResync(type);
@@ -284,21 +343,25 @@ void PaneCamera::paneUpdate() {
         return;
     }
     const uint64_t now = clockMilliseconds();
+    ViscaIds followed = 0;
     if (now < exposureFollowUntil) {
-        const int mode = cameraValue(visca_auto_exp_mode, -1, true);
+        const int mode = cameraValue(visca_auto_exp_mode, -1);
         if (mode == aeModeAperturePriority || mode == aeModeFullAuto) {
-            shutterRefresh(false);
+            followed |= viscaIdBit(visca_shutter_value);
         }
         if (mode == aeModeShutterPriority || mode == aeModeFullAuto) {
-            apertureRefresh(false);
+            followed |= viscaIdBit(visca_auto_exp_mode) | viscaIdBit(visca_iris_value);
         }
         if (mode == aeModeShutterPriority || mode == aeModeAperturePriority ||
             mode == aeModeFullAuto) {
-            gainRefresh(false);
+            followed |= viscaIdBit(visca_gain) | viscaIdBit(visca_auto_exp_mode);
         }
     }
     if (now < focusFollowUntil) {
-        focusRefresh(false);
+        followed |= viscaIdBit(visca_focus_value);
+    }
+    if (followed != 0) {
+        operations()->read(followed);
     }
     PaneBase::paneUpdate();
 }
@@ -318,9 +381,8 @@ void PaneCamera::prefsWrite() {
 
 void PaneCamera::slot_apertAuto(bool val) {
     const int mode = val ? int(aeModeFullAuto) : savedAeMode;
-    viscaSet(device(), visca_auto_exp_mode, mode, -1);
+    operations()->exposureModeSet(mode, false);
     aeModeApply(mode);
-    gainRefresh(false);
     if (followsCamera(mode)) {
         exposureFollow();
     }
@@ -337,55 +399,45 @@ void PaneCamera::slot_apertPriority() {
         return;
     }
     // The camera reaches the bright mode from shutter priority.
-    if (mode == aeModeBright) {
-        const int current = cameraValue(visca_auto_exp_mode, -1, true);
-        if (current != aeModeShutterPriority && current != -1) {
-            viscaSet(device(), visca_auto_exp_mode, aeModeShutterPriority, -1);
-        }
-    }
-    viscaSet(device(), visca_auto_exp_mode, mode, -1);
+    operations()->exposureModeSet(mode, true);
     aeModeApply(mode);
-    gainRefresh(false);
-    if (followsCamera(mode)) {
-        exposureFollow();
-    }
 }
 
 void PaneCamera::slot_apertValue(int val) {
-    if (cameraValue(visca_auto_exp_mode, -1, true) == aeModeBright) {
-        device()->queueSet(visca_bright_value, brightValueOf(val), -1);
+    if (cameraValue(visca_auto_exp_mode, -1) == aeModeBright) {
+        operations()->valueSet(visca_bright_value, brightValueOf(val));
     } else {
-        device()->queueSet(visca_iris_value, irisValueOf(val), -1);
+        operations()->valueSet(visca_iris_value, irisValueOf(val));
     }
 }
 
 void PaneCamera::slot_apertReleased() {
-    if (cameraValue(visca_auto_exp_mode, -1, true) == aeModeAperturePriority) {
+    if (cameraValue(visca_auto_exp_mode, -1) == aeModeAperturePriority) {
         exposureFollow();
     }
 }
 
 void PaneCamera::slot_apertShutterSpeed(int val) {
-    device()->queueSet(visca_shutter_value,
-                       shutterTable[qBound(0, val, int(shutterTable.size()) - 1)].value, -1);
+    operations()->valueSet(visca_shutter_value,
+                           shutterTable[qBound(0, val, int(shutterTable.size()) - 1)].value);
     exposureFollow();
 }
 
 void PaneCamera::slot_gainValue(int val) {
-    device()->queueSet(visca_gain, gainValueOf(val), -1);
+    operations()->valueSet(visca_gain, gainValueOf(val));
 }
 
 void PaneCamera::apertureSend(int mode, int position) {
     if (mode == aeModeBright) {
-        device()->queueSet(visca_bright_value, brightValueOf(position), -1);
+        operations()->valueSet(visca_bright_value, brightValueOf(position));
     } else {
-        device()->queueSet(visca_iris_value, irisValueOf(position), -1);
+        operations()->valueSet(visca_iris_value, irisValueOf(position));
     }
     sliderSet(apertureSlider, position);
 }
 
 void PaneCamera::gainSend(int position) {
-    device()->queueSet(visca_gain, gainValueOf(position), -1);
+    operations()->valueSet(visca_gain, gainValueOf(position));
     sliderSet(gainSlider, position);
 }
 
@@ -393,7 +445,7 @@ void PaneCamera::slot_apertVector(double z, bool on) {
     if (!on || z == 0.0) {
         return;
     }
-    const int mode = cameraValue(visca_auto_exp_mode, aeModeManual, true);
+    const int mode = cameraValue(visca_auto_exp_mode, aeModeManual);
     if (mode != aeModeManual && mode != aeModeAperturePriority && mode != aeModeBright) {
         return;
     }
@@ -412,7 +464,7 @@ void PaneCamera::slot_gainVector(double z, bool on) {
     if (!on || z == 0.0) {
         return;
     }
-    if (cameraValue(visca_auto_exp_mode, aeModeManual, true) != aeModeManual) {
+    if (cameraValue(visca_auto_exp_mode, aeModeManual) != aeModeManual) {
         return;
     }
     if (gainVectorCalls++ % stepDivider(z) != 0) {
@@ -436,7 +488,7 @@ bool PaneCamera::focusRefused() {
 
 void PaneCamera::slot_focusValue(int val) {
     if (!focusRefused()) {
-        device()->queueSet(visca_focus_value, focusValueOf(val), -1);
+        operations()->valueSet(visca_focus_value, focusValueOf(val));
     }
 }
 
@@ -450,49 +502,33 @@ void PaneCamera::slot_focusVector(double val, bool on) {
     }
     const int position =
         qBound(0, focusSlider->value() - int(std::trunc(val * -2293.76)), focusPositionMax);
-    device()->queueSet(visca_focus_value, focusValueOf(position), -1);
+    operations()->valueSet(visca_focus_value, focusValueOf(position));
     sliderSet(focusSlider, position);
 }
 
 void PaneCamera::slot_focusAuto(bool val) {
-    viscaSet(device(), visca_focus_auto, val ? viscaOn : viscaFocusToggle, -1);
-    bool focusAuto = val;
-    if (!val) {
-        // The toggle code turns automatic focus on in a camera that was in manual focus already
-        // (set elsewhere meanwhile): the camera tells which way it went, and the pane shows that.
-        focusAuto = cameraValue(visca_focus_auto, viscaSetState(visca_focus_auto, viscaFocusToggle),
-                                false) == viscaOn;
-        checkedSet(focusAutoButton, focusAuto);
-    }
-    focusSlider->setEnabled(!focusAuto);
-    if (focusAuto) {
+    // The toggle code turns automatic focus on in a camera that was in manual focus already (set
+    // elsewhere meanwhile): the camera's answer, read back, shows which way it went.
+    operations()->focusModeSet(val);
+    focusSlider->setEnabled(!val);
+    if (val) {
         focusFollowUntil = clockMilliseconds() + focusFollowMs;
-    } else {
-        sliderSet(focusSlider, focusPositionOf(cameraValue(visca_focus_value, focusCentre, false)));
     }
 }
 
 void PaneCamera::slot_focusAutoPush(bool down) {
-    if (down && focusAutoButton->isChecked()) {
-        focusPushActive = false;
+    // The release goes to the camera the press went to, whichever is selected by then.
+    CameraOperations* camera = down ? operations() : focusPushed.data();
+    if (!camera || !camera->focusPush(down)) {
         return;
     }
-    if (!focusPushActive && !down) {
+    focusPushed = down ? camera : nullptr;
+    if (camera != operations()) {
         return;
     }
-    if (down) {
-        focusPushActive = true;
-        focusAutoButton->setChecked(true);
-        focusFollowUntil = clockMilliseconds() + focusPushFollowMs;
-        return;
-    }
-    if (focusAutoButton->isChecked()) {
-        focusPushActive = false;
-        focusAutoButton->setChecked(false);
-        focusFollowUntil = 0;
-        if (DeviceInterface* camera = device())
-            camera->manualFocusOwe();
-    }
+    checkedSet(focusAutoButton, down);
+    focusSlider->setEnabled(!down);
+    focusFollowUntil = down ? clockMilliseconds() + focusPushFollowMs : 0;
 }
 
 void PaneCamera::paneCommand(int op) {
@@ -506,10 +542,10 @@ void PaneCamera::paneCommand(int op) {
     const bool up = op == vellop::exposureUp;
     const int a = apertureSlider->value();
     const int g = gainSlider->value();
-    const int mode = cameraValue(visca_auto_exp_mode, aeModeManual, true);
+    const int mode = cameraValue(visca_auto_exp_mode, aeModeManual);
     if (mode == aeModeBright) {
         const int position = a + (up ? 1 : -1);
-        device()->queueSet(visca_bright_value, brightValueOf(position), -1);
+        operations()->valueSet(visca_bright_value, brightValueOf(position));
         sliderSet(apertureSlider, position);
         return;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+
+#include "operations/cameraoperations.h"
 #include "panes/panebase.h"
 #include "panes/valueconversions.h"
 
@@ -15,17 +18,17 @@ public:
 
     void paneSetup() override;
     void paneRefresh(bool useCache) override;
+    void paneShow(ViscaIds changed) override;
+    ViscaIds paneIds() const override;
     void paneResync(ResyncType type) override;
     void paneUpdate() override;
     void prefsRead() override;
     void prefsWrite() override;
     void paneCommand(int op) override;
 
+    // The exposure controls as the mode has them, the camera's values followed for a while in a
+    // mode where it chooses some itself; a mode the pane does not know is set to manual.
     void aeModeApply(int mode);
-    void apertureRefresh(bool useCache);
-    void gainRefresh(bool useCache);
-    void shutterRefresh(bool useCache);
-    void focusRefresh(bool useCache);
 
 public slots:
     void slot_apertReleased();
@@ -43,6 +46,15 @@ public slots:
 
 private:
     void exposureFollow();
+    // The controls from the cache; the aperture and gain as the mode given has them.
+    void exposureModeShow(int mode);
+    void apertureShow(int mode);
+    void gainShow(int mode);
+    void shutterShow();
+    void focusShow();
+    void focusAutoShow();
+    // An exposure mode the pane does not know goes to manual; true when it was one.
+    bool exposureModeMend(int mode);
     // Sends the aperture (or, in the bright mode, brightness) of a slider position and shows it.
     void apertureSend(int mode, int position);
     void gainSend(int position);
@@ -61,4 +73,6 @@ private:
     int savedAeMode = aeModeManual;
     uint64_t exposureFollowUntil = 0;
     uint64_t focusFollowUntil = 0;
+    // The camera whose automatic focus a held push turned on.
+    QPointer<CameraOperations> focusPushed;
 };

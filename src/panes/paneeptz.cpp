@@ -11,6 +11,7 @@
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
+#include "operations/cameraoperations.h"
 #include "panes/screenproxy.h"
 #include "panes/valueconversions.h"
 #include "style/kezdoublespinbox.h"
@@ -164,16 +165,18 @@ void PaneEptz::paneSetup() {
 }
 
 QPoint PaneEptz::eptPositionToPixels(int pan, int tilt) {
-    return eptPixelsOf(pan, tilt, device()->flipVState());
+    return eptPixelsOf(pan, tilt, cameraFlipped());
 }
 
 EptWords PaneEptz::eptPositionFromPixels(int x, int y) {
-    return eptWordsOf(x, y, device()->flipVState());
+    return eptWordsOf(x, y, cameraFlipped());
 }
 
 void PaneEptz::positionSend(int x, int y) {
     const EptWords words = eptPositionFromPixels(x, y);
-    device()->queueSet(visca_ept_position, words.pan, words.tilt);
+    operations()->valueSet(visca_ept_position, words.pan, words.tilt);
+    sentWords = words;
+    sent = true;
 }
 
 void PaneEptz::roiShow(int x, int y) {
@@ -186,21 +189,28 @@ void PaneEptz::spinBoxesShow(int x, int y) {
     spinBoxSetQuiet(ySpinBox, y);
 }
 
-void PaneEptz::eptzPositionRefresh(bool useCache) {
+void PaneEptz::eptzPositionCached() {
+    // A drag's positions wait in the queue: the window stays where the user put it.
+    if (!cameraShown(visca_ept_position) || screenProxy->dragging) {
+        return;
+    }
     int pan = 0;
     int tilt = 0;
-    viscaGet(device(), visca_ept_position, pan, tilt, useCache);
+    device()->valueCached(visca_ept_position, pan, tilt);
+    if (sent && viscaSetState(visca_ept_position, sentWords.pan) == pan && sentWords.tilt == tilt) {
+        return;
+    }
     eptzPositionShow(pan, tilt);
 }
 
 void PaneEptz::eptzPositionShow(int pan, int tilt) {
+    sent = false;
     const QPoint pixels = eptPositionToPixels(pan, tilt);
     roiShow(pixels.x(), pixels.y());
     spinBoxesShow(pixels.x(), pixels.y());
 }
 
-void PaneEptz::eptzStateRefresh(bool useCache) {
-    const bool on = cameraValue(visca_ept_onoff, viscaOff, useCache) == viscaOn;
+void PaneEptz::eptzStateShow(bool on) {
     {
         const QSignalBlocker blocker(onOffButton);
         onOffButton->setChecked(on);
@@ -213,13 +223,28 @@ void PaneEptz::eptzStateRefresh(bool useCache) {
     for (NavButton* button : qAsConst(navButtons)) {
         button->setEnabled(on);
     }
-    eptzPositionRefresh(useCache);
     screenProxy->update();
 }
 
 void PaneEptz::paneRefresh(bool useCache) {
+    // Another camera, or the same one read anew: its position is shown as the camera has it.
+    sent = false;
     PaneBase::paneRefresh(useCache);
-    eptzStateRefresh(useCache);
+}
+
+ViscaIds PaneEptz::paneIds() const {
+    return PaneBase::paneIds() | viscaIdBit(visca_ept_onoff) | viscaIdBit(visca_ept_position);
+}
+
+void PaneEptz::paneShow(ViscaIds changed) {
+    PaneBase::paneShow(changed);
+    if (changed & viscaIdBit(visca_ept_onoff)) {
+        eptzStateShow(cameraValue(visca_ept_onoff, viscaOff) == viscaOn);
+    }
+    // The camera keeps its window when its picture turns; the pixels showing it turn with it.
+    if (changed & (viscaIdBit(visca_ept_position) | viscaIdBit(visca_flipv))) {
+        eptzPositionCached();
+    }
 }
 
 void PaneEptz::paneResync(ResyncType type) {
@@ -229,14 +254,14 @@ void PaneEptz::paneResync(ResyncType type) {
     }
     // The camera kept its window; its pixels, which the stick and the boxes move from, turned.
     if (type == ResyncFlip || type == ResyncFactoryDefault) {
-        eptzPositionRefresh(true);
+        eptzPositionCached();
         return;
     }
     PaneBase::paneResync(type);
 }
 
 void PaneEptz::slot_onOff(bool on) {
-    const int format = cameraValue(visca_video_format, uhdFormat, true);
+    const int format = cameraValue(visca_video_format, uhdFormat);
     if (on && !videoFormatIsUhd(format)) {
         QMessageBox box(this);
         box.setWindowTitle(QStringLiteral("ePTZ Warning"));
@@ -252,8 +277,8 @@ void PaneEptz::slot_onOff(bool on) {
         onOffButton->setChecked(false);
         return;
     }
-    viscaSet(device(), visca_ept_onoff, viscaOnOff(on), -1);
-    eptzStateRefresh(true);
+    operations()->valueSet(visca_ept_onoff, viscaOnOff(on));
+    eptzStateShow(on);
 }
 
 void PaneEptz::slot_eptPosition(QRect r) {
@@ -296,9 +321,10 @@ void PaneEptz::slot_nav() {
         screenProxy->roiYSet(yMax);
         return;
     }
+    // From the position last asked for: quick nudges add up before the camera has the first.
     int pan = 0;
     int tilt = 0;
-    viscaGet(device(), visca_ept_position, pan, tilt, true);
+    operations()->valueWanted(visca_ept_position, pan, tilt);
     const QPoint from = eptPositionToPixels(pan, tilt);
     const NavEntry& entry = navEntries[index];
     const int x = qBound(-xMax, stepped(from.x(), entry.horizontal * panStep), xMax);

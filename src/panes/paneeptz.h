@@ -22,11 +22,11 @@ public:
 
     void paneSetup() override;
     void paneRefresh(bool useCache) override;
+    void paneShow(ViscaIds changed) override;
+    ViscaIds paneIds() const override;
     void paneResync(ResyncType type) override;
 
-    void eptzStateRefresh(bool useCache);
-    void eptzPositionRefresh(bool useCache);
-    // Shows a position without asking the camera, as a recall sends it.
+    // Shows a position as a recall sends it, before the camera has it.
     void eptzPositionShow(int pan, int tilt);
     // Both follow the current camera's vertical flip, tested at each call.
     QPoint eptPositionToPixels(int pan, int tilt);
@@ -41,6 +41,10 @@ public slots:
     void slot_deltaXY(double dx, double dy);
 
 private:
+    // The on/off switch and the controls it enables.
+    void eptzStateShow(bool on);
+    // The camera's cached position, unless a newer one waits to be sent.
+    void eptzPositionCached();
     void positionSend(int x, int y);
     void roiShow(int x, int y);
     void spinBoxesShow(int x, int y);
@@ -53,4 +57,8 @@ private:
     QList<NavButton*> navButtons;
     KezDoubleSpinBox* xSpinBox = nullptr;
     KezDoubleSpinBox* ySpinBox = nullptr;
+    // The words of the position last sent, whose pixels the pane shows already: read back, the
+    // words would give pixels a step off.
+    EptWords sentWords{0, 0};
+    bool sent = false;
 };

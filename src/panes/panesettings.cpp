@@ -3,25 +3,15 @@
 #include <QListWidget>
 #include <QSettings>
 
-#include "devices/cameramessages.h"
-#include "devices/deviceinterface.h"
-#include "panes/panewidgets.h"
-#include "style/kezcombobox.h"
-#include "style/kezdoublespinbox.h"
-#include "widgets/segmentslider.h"
+#include "panes/settingsfeatures.h"
+#include "panes/settingsinfo.h"
+#include "panes/settingsoutput.h"
+#include "panes/settingsspot.h"
 
 namespace {
 
 const QString selectedSettingKey = QStringLiteral("prefs/selected_setting");
-constexpr int subPaneCount = 4;
-
-void valueSend(DeviceInterface* camera, int id, int value, bool queued) {
-    if (queued) {
-        camera->queueSet(id, value, -1);
-    } else {
-        viscaSet(camera, id, value, -1);
-    }
-}
+constexpr int pageCount = 4;
 
 }  // namespace
 
@@ -38,90 +28,82 @@ void PaneSettings::paneSetup() {
     settingsList->addItems({QStringLiteral("Features"), QStringLiteral("Spot"),
                             QStringLiteral("Output"), QStringLiteral("Info")});
 
-    const char* names[subPaneCount] = {"featuresPane", "spotPane", "outputPane", "infoPane"};
-    for (int i = 0; i < subPaneCount; ++i) {
-        containers[i] = new QWidget(this);
-        containers[i]->setObjectName(QString::fromLatin1(names[i]));
-        containers[i]->setGeometry(178, 9, 476, 377);
-        containers[i]->setAttribute(Qt::WA_TranslucentBackground);
+    features = new SettingsFeatures(deviceSet, this);
+    spot = new SettingsSpot(deviceSet, this);
+    output = new SettingsOutput(deviceSet, this);
+    info = new SettingsInfo(deviceSet, this);
+    const char* names[pageCount] = {"featuresPane", "spotPane", "outputPane", "infoPane"};
+    QWidget* pages[pageCount] = {features, spot, output, info};
+    for (int i = 0; i < pageCount; ++i) {
+        pages[i]->setObjectName(QString::fromLatin1(names[i]));
+        pages[i]->setAttribute(Qt::WA_TranslucentBackground);
     }
-    featuresBuild(containers[0]);
-    spotBuild(containers[1]);
-    outputBuild(containers[2]);
-    infoBuild(containers[3]);
-
+    connect(features, &SettingsFeatures::sig_resync, this, &PaneBase::sig_resync);
+    connect(output, &SettingsOutput::sig_resync, this, &PaneBase::sig_resync);
+    connect(info, &SettingsInfo::sig_resync, this, &PaneBase::sig_resync);
     connect(settingsList, &QListWidget::currentRowChanged, this,
             &PaneSettings::slot_selectSettingsPane);
 }
 
 void PaneSettings::slot_selectSettingsPane(int val) {
-    for (int i = 0; i < subPaneCount; ++i) {
-        containers[i]->setVisible(i == val);
+    QWidget* pages[pageCount] = {features, spot, output, info};
+    for (int i = 0; i < pageCount; ++i) {
+        pages[i]->setVisible(i == val);
     }
-    settingsPane = val;
     QSettings().setValue(selectedSettingKey, val);
 }
 
 void PaneSettings::prefsRead() {
     bool isNumber = false;
     int row = QSettings().value(selectedSettingKey, 0).toInt(&isNumber);
-    // A stored row from elsewhere would leave every sub-pane shown at once; show Features then.
-    if (!isNumber || row < 0 || row >= subPaneCount) {
+    // A stored row from elsewhere would leave every page shown at once; show Features then.
+    if (!isNumber || row < 0 || row >= pageCount) {
         row = 0;
     }
     settingsList->setCurrentRow(row);
 }
 
+ViscaIds PaneSettings::paneIds() const {
+    return SettingsFeatures::pageIds() | SettingsSpot::pageIds() | SettingsOutput::pageIds() |
+           SettingsInfo::pageIds();
+}
+
 void PaneSettings::paneRefresh(bool useCache) {
     PaneBase::paneRefresh(useCache);
-    outputRefresh(useCache);
-    wbRefresh(false);
-    listShow(colorBarList, cameraValue(visca_colorbar, 0, useCache));
-    switchesRefresh(useCache);
-    nrRefresh(useCache);
-    infoRefresh(useCache);
-    spotFocusRefresh(useCache);
-    spotAeRefresh(useCache);
-    gammaModeRefresh(false);
-    gammaOffsetRefresh(false);
-    gammaPatternRefresh(false);
-    rGainRefresh(useCache);
-    bGainRefresh(useCache);
+    output->outputRefresh();
+}
+
+void PaneSettings::paneShow(ViscaIds changed) {
+    features->pageShow(changed);
+    spot->pageShow(changed);
+    output->pageShow(changed);
+    info->pageShow(changed);
+}
+
+void PaneSettings::infoRefresh(bool useCache) {
+    info->infoRefresh(useCache);
 }
 
 void PaneSettings::paneResync(ResyncType type) {
     switch (type) {
         case ResyncApply:
-            slot_clickResetButton();
+            output->slot_clickResetButton();
             return;
+        // The flip switch and the spots, whose pictures turn with the camera's image.
         case ResyncFactoryDefault:
-        case ResyncFlip:
-            flipFollow();
+        case ResyncFlip: {
+            const ViscaIds flip = viscaIdBit(visca_flipv);
+            features->pageShow(flip);
+            spot->pageShow(flip);
             return;
-        // The Info sub-pane shows the name and slot that the window has just taken over.
+        }
+        // The Info page shows the slot the window has just taken over; the name shows once the
+        // camera has it.
         case ResyncName:
         case ResyncCameraId:
-            infoRefresh(true);
+            info->pageShow(viscaIdBit(visca_cam_id));
             return;
         default:
             PaneBase::paneResync(type);
     }
-}
-
-void PaneSettings::sliderSend(int id, int value, KezDoubleSpinBox* box, bool queued) {
-    valueSend(device(), id, value, queued);
-    spinBoxSetQuiet(box, value);
-}
-
-void PaneSettings::numberSend(int id, double value, SegmentSlider* slider, bool queued) {
-    const int n = wholeNumber(value);
-    valueSend(device(), id, n, queued);
-    sliderSet(slider, n);
-}
-
-void PaneSettings::pairRefresh(int id, int fallback, SegmentSlider* slider, KezDoubleSpinBox* box,
-                               bool useCache) {
-    const int value = cameraValue(id, fallback, useCache);
-    sliderSet(slider, value);
-    spinBoxSetQuiet(box, value);
 }

@@ -42,6 +42,17 @@ void checkedSet(QAbstractButton* button, bool checked) {
 void sliderSet(QAbstractSlider* slider, int value) {
     const QSignalBlocker blocker(slider);
     slider->setValue(value);
+    if (auto* segments = qobject_cast<SegmentSlider*>(slider)) {
+        segments->valueKnownSet(true);
+    }
+}
+
+void sliderShow(SegmentSlider* slider, std::optional<int> value) {
+    if (value) {
+        sliderSet(slider, *value);
+    } else {
+        slider->valueKnownSet(false);
+    }
 }
 
 void listShow(KezComboBox* list, int value) {

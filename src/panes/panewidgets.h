@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class KezComboBox;
 class KezDoubleSpinBox;
 class QAbstractButton;
@@ -16,8 +18,13 @@ class SegmentSlider;
 // back to the camera.
 void checkedSet(QAbstractButton* button, bool checked);
 void sliderSet(QAbstractSlider* slider, int value);
+// A camera value that may be missing: the handle stays and shows "---" then.
+void sliderShow(SegmentSlider* slider, std::optional<int> value);
 // Makes the row holding the value current and marks it; a value no row holds selects none.
 void listShow(KezComboBox* list, int value);
+
+// Where each page of the Settings pane sits in it.
+inline const QRect settingsPageRect(178, 9, 476, 377);
 
 // The grey of the panes' captions, and the same at the Settings pane's smaller size.
 QString greyTextSheet();

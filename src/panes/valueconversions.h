@@ -33,12 +33,6 @@ inline constexpr std::array<ShutterEntry, 22> shutterTable = {{
     {18, "1/3000"}, {19, "1/4000"}, {20, "1/6000"}, {21, "1/10000"},
 }};
 
-// The camera's two UHD video formats, whose picture the ePTZ window and the 1080p outputs treat
-// apart.
-inline constexpr bool videoFormatIsUhd(int format) {
-    return format == 29 || format == 30;
-}
-
 // The whole number nearest to v; halves go away from zero.
 int nearest(double v);
 

@@ -23,14 +23,6 @@ QString eptzKey(int index, const char* word) {
     return presetKey(Eptz, index, QStringLiteral("visca_ept_position_%1").arg(QLatin1String(word)));
 }
 
-int messageSend(DeviceInterface* device, PresetSend send, int id, int val1, int val2) {
-    if (send == PresetSend::Now) {
-        return viscaSet(device, id, val1, val2);
-    }
-    device->queueSet(id, val1, val2);
-    return kViscaOk;
-}
-
 // Sets the exposure mode a Global preset holds before its values, since the mode decides which
 // of them the camera takes; true when the preset's mode is to be shown.
 bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
@@ -60,23 +52,6 @@ bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
     return false;
 }
 
-// The values the camera moves by itself in the modes it is in before a recall: the cache holds
-// where they were when last read, the camera (and a client that reads it) where they are now.
-QVector<int> selfMovedValues(DeviceInterface* device) {
-    QVector<int> ids;
-    int focusMode = -1;
-    device->valueGet(visca_focus_auto, focusMode, true);
-    if (focusMode != viscaOff) {
-        ids << visca_focus_value;
-    }
-    int exposureMode = -1;
-    device->valueGet(visca_auto_exp_mode, exposureMode, true);
-    if (exposureMode != aeModeManual) {
-        ids << visca_iris_value << visca_shutter_value << visca_gain;
-    }
-    return ids;
-}
-
 // The order of a replay: identifier order, but the focus mode before the focus position, which
 // automatic focus would otherwise take back at once.
 const QVector<int>& replayOrder() {
@@ -89,12 +64,13 @@ const QVector<int>& replayOrder() {
     return order;
 }
 
-bool globalReplay(DeviceInterface* device, int index, const QVector<int>& selfMoved) {
+bool globalReplay(DeviceInterface* device, int index, const QVector<int>& selfMoved,
+                  int* zoomSpeed) {
     QSettings settings;
     // Like every other value, a zoom speed the preset lacks is left as it is.
     const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
     if (settings.contains(speedKey)) {
-        device->zoomSpeed = qBound(0, settings.value(speedKey).toInt(), zoomdrive::speedMax);
+        *zoomSpeed = qBound(0, settings.value(speedKey).toInt(), zoomdrive::speedMax);
     }
     for (int id : replayOrder()) {
         const bool twoValues = viscaValueCount(id) == 2;
@@ -137,7 +113,7 @@ PresetRecallResult globalRecall(DeviceInterface* device, int index) {
     // Taken before the exposure step changes the mode they depend on.
     const QVector<int> selfMoved = selfMovedValues(device);
     result.exposureModeSet = globalExposureModeSet(device, index, &result.exposureMode);
-    globalReplay(device, index, selfMoved);
+    globalReplay(device, index, selfMoved, &result.zoomSpeed);
     result.recalled = true;
     return result;
 }
@@ -146,6 +122,11 @@ bool snapshotLost(int id) {
     qCWarning(lcPresets).noquote()
         << "Preset not stored: the camera did not answer for" << viscaPresetName(id);
     return false;
+}
+
+int messageSend(DeviceInterface* device, PresetSend send, int id, int val1, int val2) {
+    return send == PresetSend::Now ? viscaSet(device, id, val1, val2)
+                                   : device->queueValue(id, val1, val2);
 }
 
 PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend send) {
@@ -159,7 +140,11 @@ PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend sen
     }
     int currentPan = 0;
     int currentTilt = 0;
-    viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
+    if (send == PresetSend::Now) {
+        viscaGet(device, visca_ept_position, currentPan, currentTilt, true);
+    } else {
+        device->valueCached(visca_ept_position, currentPan, currentTilt);
+    }
     QSettings settings;
     // Presets stored before the cache kept one form may hold the pan word unsigned.
     result.pan = viscaSetState(visca_ept_position,
@@ -176,6 +161,21 @@ PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend sen
 
 }  // namespace
 
+QVector<int> selfMovedValues(DeviceInterface* device) {
+    QVector<int> ids;
+    int focusMode = -1;
+    device->valueGet(visca_focus_auto, focusMode, true);
+    if (focusMode != viscaOff) {
+        ids << visca_focus_value;
+    }
+    int exposureMode = -1;
+    device->valueGet(visca_auto_exp_mode, exposureMode, true);
+    if (exposureMode != aeModeManual) {
+        ids << visca_iris_value << visca_shutter_value << visca_gain;
+    }
+    return ids;
+}
+
 PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, PresetSend send) {
     switch (type) {
         case Eptz:
@@ -191,13 +191,14 @@ PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, 
     }
 }
 
-bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name) {
+bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name,
+                   int zoomSpeed) {
     if (type != Eptz && type != Global) {
         return device->isOpen() && viscaSet(device, visca_mem_set, index, -1) == kViscaOk;
     }
     const bool wasAvailable = presetAvailable(type, index);
     if (type == Global) {
-        if (!presetGlobalSnapshot(device, index)) {
+        if (!presetGlobalSnapshot(device, index, zoomSpeed)) {
             return false;
         }
     } else {
@@ -224,7 +225,7 @@ QString presetNotStoredText(DeviceInterface* device, int type, int index) {
                                            : QStringLiteral("the camera did not answer"));
 }
 
-bool presetGlobalSnapshot(DeviceInterface* device, int index) {
+bool presetGlobalSnapshot(DeviceInterface* device, int index, int zoomSpeed) {
     // With no camera there is nothing to snapshot; a stored preset would replay nothing.
     if (!device->isOpen() || !device->isAnswering()) {
         qCDebug(lcPresets) << "Preset not stored: no camera answers";
@@ -261,14 +262,10 @@ bool presetGlobalSnapshot(DeviceInterface* device, int index) {
         qCDebug(lcPresets) << "Preset not stored: the camera refused every value";
         return false;
     }
-    values.append({QStringLiteral("zoom_speed_val1"), device->zoomSpeed});
+    values.append({QStringLiteral("zoom_speed_val1"), zoomSpeed});
     presetValuesReplace(Global, index, values);
     QSettings().sync();
     return true;
-}
-
-bool presetGlobalReplay(DeviceInterface* device, int index) {
-    return globalReplay(device, index, selfMovedValues(device));
 }
 
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt) {

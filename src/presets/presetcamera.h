@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class DeviceInterface;
 
@@ -8,9 +9,11 @@ class DeviceInterface;
 // vellcam-cli and the remote interface all recall and store through these, so a preset sends the
 // same bytes whoever asks for it.
 
-// How a recall's ePTZ position or camera memory reaches the camera: the window queues it for the
-// camera's worker and goes on; a script sends it at once and waits for the answer. The bytes on
-// the wire are the same; a Global recall is always sent at once, value by value.
+// How an ePTZ or camera-memory recall reaches the camera. Queued: from the window's thread, which
+// never waits on the wire; the current position comes from the cache and the one set goes to the
+// camera's queue. Now: on a thread that may wait (the camera's worker, a script), read and sent at
+// once. The bytes on the wire are the same. Everything else here talks to the camera on the
+// calling thread: the window runs it as a job on the camera's worker (CameraOperations).
 enum class PresetSend { Queued, Now };
 
 // What a recall did, for the window to show.
@@ -24,6 +27,8 @@ struct PresetRecallResult {
     bool eptzMoved = false;
     int pan = 0;
     int tilt = 0;
+    // Global: the zoom speed the preset holds for the camera's drives; -1 when it holds none.
+    int zoomSpeed = -1;
 };
 
 // Recalls preset index (0 to 15) of a bank (PresetType) on the camera.
@@ -32,8 +37,10 @@ PresetRecallResult presetRecallOn(DeviceInterface* device, int type, int index, 
 // Stores the camera into preset index of a bank without asking anything: a Global snapshot, the
 // ePTZ position or a camera memory. An empty name keeps a stored preset's name and gives a new one
 // "untitled"; camera memories have no name. False, with the stored preset unchanged, when the
-// camera gave nothing to store or did not take the memory.
-bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name);
+// camera gave nothing to store or did not take the memory. A Global snapshot keeps the zoom speed
+// of the camera's drives with it.
+bool presetStoreOn(DeviceInterface* device, int type, int index, const QString& name,
+                   int zoomSpeed);
 // Why a store of preset index of a bank on the camera did not happen, for the operator:
 // "Global preset 3 not stored: the camera did not answer".
 QString presetNotStoredText(DeviceInterface* device, int type, int index);
@@ -41,11 +48,11 @@ QString presetNotStoredText(DeviceInterface* device, int type, int index);
 // Reads every value of a Global preset from the camera, then makes them Global preset index,
 // marked stored; a value the camera refuses is left out. False, storing nothing, when the camera
 // was lost before the end or refused every value.
-bool presetGlobalSnapshot(DeviceInterface* device, int index);
-// Sets every value of Global preset index that differs from the camera's, in the preset's order
-// (the focus mode before the focus position); the values the camera moves by itself in its
-// present modes are read afresh first. False when it stopped at a camera that no longer answers.
-bool presetGlobalReplay(DeviceInterface* device, int index);
+bool presetGlobalSnapshot(DeviceInterface* device, int index, int zoomSpeed);
+
+// The values the camera moves by itself in the modes its cache says it is in: the cache holds
+// where they were when last read, the camera (and a client that reads it) where they are now.
+QVector<int> selfMovedValues(DeviceInterface* device);
 
 // The camera's ePTZ position, for a store; false when it cannot be read.
 bool presetEptzPositionRead(DeviceInterface* device, int& pan, int& tilt);

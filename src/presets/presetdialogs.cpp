@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -24,6 +25,23 @@ const QString proposedName = QStringLiteral("presets.vell");
 const QString importTitle = QStringLiteral("Import Presets");
 const QString exportTitle = QStringLiteral("Export Presets");
 
+// A question before a change that cannot be undone: Cancel is the default, and Return or Escape
+// never goes ahead.
+bool warningAsked(QWidget* parent, const QString& title, const QString& question,
+                  const QString& consequence, const QString& goAhead) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setText(question);
+    box.setInformativeText(consequence);
+    QPushButton* confirm = box.addButton(goAhead, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == confirm;
+}
+
 // The file the dialogs offer: the last one used, or "presets.vell", in presetFileFolder().
 QString proposedPath() {
     const QString last = QSettings().value(exportFileKey).toString();
@@ -41,14 +59,21 @@ QString presetNameAsk(QWidget* parent, int type, int index, bool isNew) {
         name = untitled;
     }
     const QString typeName = presetTypeName(type);
-    bool accepted = false;
-    name = QInputDialog::getText(
-        parent, QStringLiteral("Name Preset %1-%2").arg(typeName).arg(index + 1) + QString(35, ' '),
-        QStringLiteral("Set preset name for %1-%2").arg(typeName).arg(index + 1) + QString(27, ' '),
-        QLineEdit::Normal, name, &accepted);
-    if (!accepted) {
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(QStringLiteral("Name Preset %1-%2").arg(typeName).arg(index + 1) +
+                          QString(35, ' '));
+    dialog.setLabelText(QStringLiteral("Set preset name for %1-%2").arg(typeName).arg(index + 1) +
+                        QString(27, ' '));
+    dialog.setTextValue(name);
+    // A longer name would be cut when stored; the field takes no more than is kept.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        field->setMaxLength(presetNameLengthMax);
+    }
+    if (dialog.exec() != QDialog::Accepted) {
         return QString();
     }
+    name = dialog.textValue();
     return name.isEmpty() ? untitled : name;
 }
 
@@ -119,19 +144,27 @@ bool presetFileExportTold(QWidget* parent, const QString& path) {
     return true;
 }
 
+bool presetCameraClearAsk(QWidget* parent, int index, const QString& camera) {
+    return warningAsked(
+        parent, QStringLiteral("Clear Camera Preset"),
+        QStringLiteral("Clear camera preset %1 (camera memory %2) of %3?")
+            .arg(index + 1)
+            .arg(index)
+            .arg(camera),
+        QStringLiteral("The camera forgets the settings stored in this memory at once; this "
+                       "cannot be undone."),
+        QStringLiteral("Clear Memory"));
+}
+
 bool presetClearAllAsk(QWidget* parent) {
-    QMessageBox box(parent);
-    box.setWindowTitle(QStringLiteral("Clear Preference File"));
-    box.setText(
-        QStringLiteral("Are you sure you wish to delete all ePTZ and Global preferences "
-                       "saved in your local Preference file?\n"));
-    box.setInformativeText(QStringLiteral("This erases all 16 ePTZ and Global preferences.\n"));
-    box.setIcon(QMessageBox::Warning);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.exec();
-    if (box.clickedButton() != ok) {
+    const bool goAhead = warningAsked(
+        parent, QStringLiteral("Clear All Presets"),
+        QStringLiteral("Are you sure you wish to delete all ePTZ and Global presets stored on "
+                       "this computer?"),
+        QStringLiteral("This erases all 16 ePTZ and all 16 Global presets. Camera presets stay "
+                       "in the cameras."),
+        QStringLiteral("OK"));
+    if (!goAhead) {
         return false;
     }
     for (int i = 0; i < presetCount; ++i) {

@@ -25,3 +25,6 @@ bool presetFileImportTold(QWidget* parent, const QString& path);
 bool presetFileExportTold(QWidget* parent, const QString& path);
 // Asks before every ePTZ and Global preset is cleared, and clears them when the user goes ahead.
 bool presetClearAllAsk(QWidget* parent);
+// Asks before camera preset index (a camera memory) is cleared in the camera named; true when the
+// user goes ahead.
+bool presetCameraClearAsk(QWidget* parent, int index, const QString& camera);

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <memory>
+
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "operations/cameraoperations.h"
 #include "presets/presetcamera.h"
 #include "presets/presetdialogs.h"
 #include "presets/presetlog.h"
@@ -45,7 +48,11 @@ void PresetGroup::presetSelectionRestore() {
     // A value written by hand or by another version may lie outside the three banks.
     presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
     presetRefreshAll();
-    presetButtonCheckQuiet(qBound(0, settings.value(indexSelectedKey, 0).toInt(), presetCount - 1));
+    // Only a preset that was chosen and still holds something is lit: a fresh start lights none.
+    if (settings.contains(indexSelectedKey)) {
+        presetButtonShowRecalled(
+            qBound(0, settings.value(indexSelectedKey).toInt(), presetCount - 1));
+    }
 }
 
 void PresetGroup::presetButtonCheckQuiet(int index) {
@@ -103,50 +110,67 @@ void PresetGroup::presetRecall(int index) {
     QSettings().setValue(indexSelectedKey, index);
 }
 
-bool PresetGroup::presetRecallInBank(int type, int index) {
-    const bool recalled = type == Eptz     ? eptzPresetRecall(index)
-                          : type == Global ? globalPresetRecall(index)
-                                           : cameraPresetRecall(index);
-    if (recalled) {
-        emit sig_presetRecalled(type, index);
+bool PresetGroup::presetRecallInBank(int type, int index, Outcome done) {
+    auto told = [this, type, index, done](bool recalled) {
+        if (recalled) {
+            emit sig_presetRecalled(type, index);
+        }
+        if (done) {
+            done(recalled);
+        }
+    };
+    if (type == Camera) {
+        const bool recalled = cameraPresetRecall(index);
+        told(recalled);
+        return recalled;
     }
-    return recalled;
+    return bankPresetRecall(type, index, told);
 }
 
 void PresetGroup::presetSet(int index) {
-    bool stored = false;
     switch (presetType) {
         case Eptz:
-            stored = eptzPresetStore(index);
+            eptzPresetStore(index);
             break;
         case Global:
-            stored = globalPresetSet(index);
+            globalPresetSet(index);
             break;
         default:
-            stored = presetStored(deviceSet->currentDevice(), Camera, index, QString());
+            presetStored(deviceSet->currentDevice(), Camera, index, QString(), {});
             break;
     }
     presetButtonCheckQuiet(index);
     QSettings().setValue(indexSelectedKey, index);
-    if (stored) {
-        emit sig_presetStored(presetType, index);
-    }
 }
 
-bool PresetGroup::presetStoreInBank(int type, int index, const QString& name) {
-    if (!presetStored(deviceSet->currentDevice(), type, index, name)) {
+bool PresetGroup::presetStoreInBank(int type, int index, const QString& name, Outcome done) {
+    DeviceInterface* device = deviceSet->currentDevice();
+    if (!device->isOpen()) {
         return false;
     }
-    if (type == presetType) {
-        presetButtonCheckQuiet(index);
-    }
-    emit sig_presetStored(type, index);
+    presetStored(device, type, index, name, [this, type, index, done](bool stored) {
+        if (stored && type == presetType) {
+            presetButtonCheckQuiet(index);
+        }
+        if (done) {
+            done(stored);
+        }
+    });
     return true;
 }
 
 void PresetGroup::presetClear(int index) {
     if (presetType == Camera) {
-        viscaSet(deviceSet->currentDevice(), visca_mem_reset, index, -1);
+        // A camera memory is gone for good: asked first, and cleared only in the camera asked
+        // about, if it is still the one selected.
+        const QPointer<DeviceInterface> asked = deviceSet->currentDevice();
+        if (presetCameraClearAsk(window, index,
+                                 QStringLiteral("\"%1\" (slot %2)")
+                                     .arg(asked->deviceName(true))
+                                     .arg(deviceSet->selectedSlot() + 1)) &&
+            asked && asked == deviceSet->currentDevice()) {
+            CameraOperations::of(asked)->valueSet(visca_mem_reset, index);
+        }
         return;
     }
     presetAvailableSet(presetType, index, false);
@@ -177,7 +201,8 @@ void PresetGroup::slot_contextPreset(const QObject* button, const QPoint& pt) {
     menu.addItem(QStringLiteral("Set"), MenuSet);
     menu.addItem(QStringLiteral("Recall"), MenuRecall);
     menu.addItem(QStringLiteral("Clear"), MenuClear);
-    menu.addItem(QStringLiteral("Rename..."), MenuRename);
+    // A camera memory has no name to change.
+    menu.addItem(QStringLiteral("Rename..."), MenuRename)->setEnabled(presetType != Camera);
     const QAction* chosen = menu.exec(presetButtons[index]->mapToGlobal(pt) - QPoint(10, 10));
     if (!chosen) {
         return;
@@ -244,7 +269,7 @@ bool PresetGroup::cameraPresetRecall(int index) {
         return false;
     }
     emit sig_cameraRecallStarting(device);
-    presetRecallOn(device, Camera, index, PresetSend::Queued);
+    CameraOperations::of(device)->presetRecall(Camera, index);
     QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
     return true;
 }
@@ -272,41 +297,69 @@ bool PresetGroup::bankPresetSet(int type, int index) {
             return false;
         }
     }
-    return presetStored(device, type, index, name);
-}
-
-bool PresetGroup::presetStored(DeviceInterface* device, int type, int index, const QString& name) {
-    if (!presetStoreOn(device, type, index, name)) {
-        emit sig_presetNotStored(presetNotStoredText(device, type, index));
-        return false;
-    }
-    if (type == presetType) {
-        presetTooltipUpdate(type, index);
-    }
+    presetStored(device, type, index, name, {});
     return true;
 }
 
+void PresetGroup::presetStored(DeviceInterface* device, int type, int index, const QString& name,
+                               Outcome done) {
+    CameraOperations::of(device)->presetStore(type, index, name,
+                                              [this, type, index, done](const QString& whyNot) {
+                                                  if (!whyNot.isEmpty()) {
+                                                      emit sig_presetNotStored(whyNot);
+                                                  } else {
+                                                      if (type == presetType) {
+                                                          presetTooltipUpdate(type, index);
+                                                      }
+                                                      emit sig_presetStored(type, index);
+                                                  }
+                                                  if (done) {
+                                                      done(whyNot.isEmpty());
+                                                  }
+                                              });
+}
+
 bool PresetGroup::globalPresetStore(int index) {
-    return presetGlobalSnapshot(deviceSet->currentDevice(), index);
+    DeviceInterface* device = deviceSet->currentDevice();
+    if (!device->isOpen()) {
+        return false;
+    }
+    const int zoomSpeed = device->zoomSpeed;
+    CameraOperations::of(device)->job([index, zoomSpeed](DeviceInterface* camera) {
+        return int(presetGlobalSnapshot(camera, index, zoomSpeed));
+    });
+    return true;
 }
 
 bool PresetGroup::eptzPresetStore(int index) {
     return bankPresetSet(Eptz, index);
 }
 
-bool PresetGroup::bankPresetRecall(int type, int index) {
-    const PresetRecallResult result =
-        presetRecallOn(deviceSet->currentDevice(), type, index,
-                       type == Global ? PresetSend::Now : PresetSend::Queued);
-    if (type == Global && result.recalled) {
-        emit sig_globalRecalled(result.exposureModeSet, result.exposureMode);
+bool PresetGroup::bankPresetRecall(int type, int index, Outcome done) {
+    if (!presetAvailable(type, index)) {
+        if (type == Global) {
+            qCDebug(lcPresets) << "Preset not set: ignore";
+        }
+        return false;
     }
-    if (result.eptzMoved) {
-        // Read back, the position could overtake the queued set and show the old place, from
-        // which the next stick move would then go on.
-        emit sig_eptzRecalled(result.pan, result.tilt);
-    }
-    return result.recalled;
+    // An ePTZ recall is done before presetRecall returns; a Global one has only started then.
+    const auto recalled = std::make_shared<bool>(true);
+    CameraOperations::of(deviceSet->currentDevice())
+        ->presetRecall(type, index, [this, type, done, recalled](const PresetRecallResult& result) {
+            *recalled = result.recalled;
+            if (type == Global && result.recalled) {
+                emit sig_globalRecalled(result.exposureModeSet, result.exposureMode);
+            }
+            if (result.eptzMoved) {
+                // Read back, the position could overtake the queued set and show the old place,
+                // from which the next stick move would then go on.
+                emit sig_eptzRecalled(result.pan, result.tilt);
+            }
+            if (done) {
+                done(result.recalled);
+            }
+        });
+    return *recalled;
 }
 
 QString PresetGroup::presetExportDir() const {

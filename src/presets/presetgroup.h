@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include "devices/deviceinterface.h"
 #include "presets/presetstore.h"
 
@@ -32,19 +34,26 @@ public:
     void presetTooltipUpdate(int type, int index);
     void presetRefreshAll();
 
+    // What became of a recall or store that went to the camera: true once done.
+    using Outcome = std::function<void(bool done)>;
+
     // Index 0 to 15 of the bank shown.
     void presetRecall(int index);
     void presetSet(int index);
-    // A recall or store in any bank, without changing the bank shown or asking anything.
-    bool presetRecallInBank(int type, int index);
-    bool presetStoreInBank(int type, int index, const QString& name);
+    // A recall or store in any bank, without changing the bank shown or asking anything. False
+    // when it could not start (nothing to recall, no camera); otherwise the camera's worker runs
+    // it and done tells how it went. An ePTZ position and a camera memory are queued at once, and
+    // done comes before the return.
+    bool presetRecallInBank(int type, int index, Outcome done = {});
+    bool presetStoreInBank(int type, int index, const QString& name, Outcome done = {});
     bool presetRename(int index, bool isNew);
     bool cameraPresetRecall(int index);
     bool globalPresetSet(int index);
+    // Snapshots the selected camera into Global preset index on its worker.
     bool globalPresetStore(int index);
-    bool globalPresetRecall(int index) { return bankPresetRecall(Global, index); }
+    bool globalPresetRecall(int index) { return bankPresetRecall(Global, index, {}); }
     bool eptzPresetStore(int index);
-    bool eptzPresetRecall(int index) { return bankPresetRecall(Eptz, index); }
+    bool eptzPresetRecall(int index) { return bankPresetRecall(Eptz, index, {}); }
 
     QString presetExportDir() const;
     void presetImport(const QString& path);
@@ -76,14 +85,15 @@ private:
     int presetButtonIndex(const QObject* object) const;
     void presetClear(int index);
     // A Global or ePTZ recall; what it changed goes to the window's panes as signals.
-    bool bankPresetRecall(int type, int index);
+    bool bankPresetRecall(int type, int index, Outcome done);
     // Set in the ePTZ or Global bank: a new preset is named first. The dialog writes nothing and
     // may outlast the camera's selection: the store is of the camera asked or none, and one that
     // does not happen leaves the preset as it is, also when another client stored it meanwhile.
     bool bankPresetSet(int type, int index);
-    // Stores the camera into the preset and shows its button; when the camera gave nothing to
-    // store, the window is told why.
-    bool presetStored(DeviceInterface* device, int type, int index, const QString& name);
+    // Stores the camera into the preset on its worker, then shows its button; when the camera
+    // gave nothing to store, the window is told why.
+    void presetStored(DeviceInterface* device, int type, int index, const QString& name,
+                      Outcome done);
 
     QWidget* window;
     DeviceSet* deviceSet;

@@ -1,3 +1,3 @@
 #include "presets/presetlog.h"
 
-Q_LOGGING_CATEGORY(lcPresets, "vell.presets")
+Q_LOGGING_CATEGORY(lcPresets, "vell.presets", QtInfoMsg)

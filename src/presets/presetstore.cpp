@@ -241,7 +241,9 @@ bool presetExportFolderExists(const QString& path) {
 bool presetFileImport(const QString& path, QString* problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return refuse(problem, QStringLiteral("Couldn't open selected file."));
+        return refuse(
+            problem,
+            QStringLiteral("Couldn't open selected file %1: %2.").arg(path, file.errorString()));
     }
     return presetBytesImport(file.readAll(), path, problem);
 }
@@ -279,7 +281,9 @@ bool presetFileExport(const QString& path, QString* problem) {
     QSaveFile file(path);
     // Buffered, a short write on a full disk goes unnoticed and commit() still succeeds.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return refuse(problem, QStringLiteral("Couldn't open save file."));
+        return refuse(
+            problem,
+            QStringLiteral("Couldn't open save file %1: %2.").arg(path, file.errorString()));
     }
     QJsonObject object;
     presetsToJson(object);

@@ -59,7 +59,7 @@ RemoteReply outcomeReply(RemoteOutcome outcome, int slot, QJsonObject body = {})
             return done(body);
         case RemoteOutcome::NoCamera:
             return error(409, slot > 0 ? QStringLiteral("no camera in slot %1").arg(slot)
-                                       : QStringLiteral("no camera is selected"));
+                                       : QStringLiteral("no camera in the selected slot"));
         case RemoteOutcome::Quiet:
             return error(409, camera + QStringLiteral(" is not answering"));
         case RemoteOutcome::Standby:
@@ -375,28 +375,36 @@ bool routeOf(const RemoteRequest& request, Route* route, RemoteReply* reply) {
     return pathRefused(request, reply);
 }
 
-RemoteReply presetRequest(const RemoteRequest& request, const Route& route, RemoteTarget& target) {
+void presetRequest(const RemoteRequest& request, const Route& route, RemoteTarget& target,
+                   const std::function<void(const RemoteReply&)>& answer) {
     QJsonObject body;
     RemoteReply reply;
     int slot = 0;
     if (!bodyWithSlot(request, &body, &slot, &reply)) {
-        return reply;
+        answer(reply);
+        return;
     }
+    const RemoteTarget::Done done = [answer, slot](RemoteOutcome outcome) {
+        answer(outcomeReply(outcome, slot));
+    };
     if (route.operation == Operation::PresetRecall) {
-        return outcomeReply(target.presetRecall(route.type, route.index, slot), slot);
+        target.presetRecall(route.type, route.index, slot, done);
+        return;
     }
     const QJsonValue name = body.value(QStringLiteral("name"));
     if (!name.isUndefined() && !name.isString()) {
-        return error(400, QStringLiteral("\"name\" must be a text"));
+        answer(error(400, QStringLiteral("\"name\" must be a text")));
+        return;
     }
     if (name.toString().size() > presetNameLengthMax) {
-        return error(
+        answer(error(
             422,
             QStringLiteral("a preset name takes at most %1 characters").arg(presetNameLengthMax),
             {{QStringLiteral("name"), QStringLiteral("name")},
-             {QStringLiteral("range"), QStringLiteral("0 to 64 characters")}});
+             {QStringLiteral("range"), QStringLiteral("0 to 64 characters")}}));
+        return;
     }
-    return outcomeReply(target.presetStore(route.type, route.index, slot, name.toString()), slot);
+    target.presetStore(route.type, route.index, slot, name.toString(), done);
 }
 
 bool hostAllowed(const QString& host, const QStringList& hosts) {
@@ -448,22 +456,7 @@ int remoteBankOf(const QString& name) {
 }
 
 bool remoteValueSettable(int id) {
-    // Those that would cut the link, move the camera to another slot, restart it or only report.
-    switch (id) {
-        case visca_baud_rate:
-        case visca_cam_id:
-        case visca_temperature:
-        case visca_power:
-        case visca_video_format:
-        case visca_color_space:
-        case visca_delay_mode:
-        case visca_user_reg_0:
-        case visca_user_reg_1:
-        case visca_user_reg_2:
-            return false;
-        default:
-            return viscaHasInquiry(id) && viscaValueCount(id) > 0;
-    }
+    return viscaRemoteSettable(id);
 }
 
 RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& access) {
@@ -512,12 +505,10 @@ RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& 
     return {0, {}};
 }
 
-RemoteReply remoteHandle(const RemoteRequest& request, RemoteTarget& target) {
-    Route route;
-    RemoteReply reply;
-    if (!routeOf(request, &route, &reply)) {
-        return reply;
-    }
+namespace {
+
+// Every request but a preset's, answered at once.
+RemoteReply requestAnswer(const RemoteRequest& request, const Route& route, RemoteTarget& target) {
     switch (route.operation) {
         case Operation::State:
             return {200, target.state()};
@@ -542,9 +533,25 @@ RemoteReply remoteHandle(const RemoteRequest& request, RemoteTarget& target) {
             return valuesSetRequest(request, route.slot, target);
         case Operation::PresetRecall:
         case Operation::PresetStore:
-            return presetRequest(request, route, target);
+            break;
     }
-    return reply;
+    return error(404, QStringLiteral("no such path: %1").arg(request.path));
+}
+
+}  // namespace
+
+void remoteHandle(const RemoteRequest& request, RemoteTarget& target,
+                  const std::function<void(const RemoteReply&)>& answer) {
+    Route route;
+    RemoteReply reply;
+    if (!routeOf(request, &route, &reply)) {
+        answer(reply);
+    } else if (route.operation == Operation::PresetRecall ||
+               route.operation == Operation::PresetStore) {
+        presetRequest(request, route, target, answer);
+    } else {
+        answer(requestAnswer(request, route, target));
+    }
 }
 
 bool remoteCommandParse(const QByteArray& message, const RemoteRequest& socket,

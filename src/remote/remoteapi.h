@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class RemoteTarget;
@@ -53,9 +54,11 @@ struct RemoteAccess {
 // The refusal of a request that may not reach the window (403 host or origin, 401 token, 404 path,
 // 405 method, 413 too large), from its headers alone; status 0 when it may.
 RemoteReply remoteAccessCheck(const RemoteRequest& request, const RemoteAccess& access);
-// Answers an API request through the target, on the target's thread. Nothing reaches the target
-// before the whole request is checked.
-RemoteReply remoteHandle(const RemoteRequest& request, RemoteTarget& target);
+// Answers an API request through the target, on the target's thread: at once, or for a preset
+// that a camera's worker recalls or stores, once it has. Nothing reaches the target before the
+// whole request is checked.
+void remoteHandle(const RemoteRequest& request, RemoteTarget& target,
+                  const std::function<void(const RemoteReply&)>& answer);
 // A WebSocket message {"method": ..., "path": ..., "body": {...}} as a request of the connection;
 // false with the error reply when it is not one.
 bool remoteCommandParse(const QByteArray& message, const RemoteRequest& socket,

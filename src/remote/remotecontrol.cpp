@@ -19,12 +19,16 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/zoomdrive.h"
+#include "operations/cameraoperations.h"
 #include "panes/panecamera.h"
+#include "presets/presetgroup.h"
+#include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 #include "remote/remoteapi.h"
 #include "remote/remotecontrol.h"
 #include "remote/remoteserver.h"
 #include "remote/remotetarget.h"
+#include "style/clock.h"
 #include "style/kezmenu.h"
 #include "visca/viscaresult.h"
 
@@ -36,15 +40,14 @@ const QString portKey = QStringLiteral("remote/port");
 const QString tokenKey = QStringLiteral("remote/token");
 const QString defaultAddress = QStringLiteral("127.0.0.1");
 constexpr int defaultPort = 8787;
-// How often the connected clients learn what changed, whatever changed it. A tick that finds
-// nothing changed costs a few reads.
-constexpr int eventPeriodMs = 100;
 // A WebSocket that holds a zoom drive or a push must send something this often (the page repeats
 // a sign of life four times a second); a silent one loses what it held.
 constexpr int holdSilenceMs = 1000;
 constexpr int holdWatchMs = 250;
-// How often a refresh waits for queued values to reach the camera.
-constexpr int queueWatchMs = 20;
+// A camera that is not selected has no pane to follow it: while clients ask about it, what it
+// moves by itself is read again this often, for this long after the last request.
+constexpr int followPeriodMs = 500;
+constexpr qint64 followTimeMs = 5000;
 
 // The names a browser on this machine or the network may use for it.
 QStringList hostNames(const QString& address) {
@@ -89,17 +92,40 @@ QJsonValue cachedValue(DeviceInterface* device, int id) {
 
 }  // namespace
 
-// The window's operations for the remote control: the same slots, panes and preset operations as
-// its own buttons and keys, so that the window, its cache and the presets stay one truth.
+// The window's operations for the remote control: selection and the window's own switches as its
+// buttons do them, everything else through the cameras' operations and value caches, and the
+// presets through the window's preset group, so that the window, its cache and the presets stay
+// one truth.
 class RemoteWindowTarget : public QObject, public RemoteTarget {
 public:
-    explicit RemoteWindowTarget(MainWindow* window) : QObject(window), window(window) {
-        eventTimer.setInterval(eventPeriodMs);
-        connect(&eventTimer, &QTimer::timeout, this, &RemoteWindowTarget::eventsSend);
-        refreshTimer.setInterval(queueWatchMs);
-        connect(&refreshTimer, &QTimer::timeout, this, &RemoteWindowTarget::refreshWhenSent);
+    RemoteWindowTarget(MainWindow* window, DeviceSet* devices, PresetGroup* presets,
+                       PaneCamera* cameraPane)
+        : QObject(window),
+          window(window),
+          devices(devices),
+          presets(presets),
+          cameraPane(cameraPane) {
         holdTimer.setInterval(holdWatchMs);
         connect(&holdTimer, &QTimer::timeout, this, &RemoteWindowTarget::holdsWatch);
+        // Whatever changed the state, the clients learn it once the events of this turn are in.
+        eventTimer.setSingleShot(true);
+        connect(&eventTimer, &QTimer::timeout, this, &RemoteWindowTarget::eventsSend);
+        connect(devices, &DeviceSet::sig_valuesChanged, this, &RemoteWindowTarget::eventsDue);
+        connect(devices, &DeviceSet::sig_deviceChanged, this, &RemoteWindowTarget::eventsDue);
+        connect(devices, &DeviceSet::sig_answeringChanged, this, &RemoteWindowTarget::eventsDue);
+        connect(window, &MainWindow::sig_cameraSelected, this, &RemoteWindowTarget::eventsDue);
+        connect(window, &MainWindow::sig_presetRecalled, this, [this](int type, int index) {
+            presetEventSend(QStringLiteral("presetRecalled"), type, index);
+        });
+        connect(window, &MainWindow::sig_presetStored, this, [this](int type, int index) {
+            presetEventSend(QStringLiteral("presetStored"), type, index);
+        });
+        connect(window, &MainWindow::sig_presetShown, this, [this] {
+            presetsChanged = true;
+            eventsDue();
+        });
+        followTimer.setInterval(followPeriodMs);
+        connect(&followTimer, &QTimer::timeout, this, &RemoteWindowTarget::followedRead);
     }
 
     void serverSet(RemoteServer* server) {
@@ -125,14 +151,13 @@ public:
 
     QJsonObject state() override { return stateBuilt(true); }
 
-    // The preset banks come from the settings store; the events read them again only now and
-    // then, or after a preset changed.
+    // The preset banks come from the settings store; the events read them again only after a
+    // preset changed.
     QJsonObject stateBuilt(bool presetsRead) {
-        DeviceSet* set = window->deviceSet;
-        const int selected = set->deviceCount() > 0 ? set->selectedSlot() + 1 : 0;
+        const int selected = devices->deviceCount() > 0 ? devices->selectedSlot() + 1 : 0;
         QJsonArray slotList;
         for (int k = 1; k <= DeviceSet::slotCount; ++k) {
-            DeviceInterface* device = set->slotDevice(k - 1);
+            DeviceInterface* device = devices->slotDevice(k - 1);
             const bool present = device && device->isOpen();
             int cameraId = -1;
             int power = 0;
@@ -143,7 +168,7 @@ public:
             slotList.append(QJsonObject{
                 {QStringLiteral("slot"), k},
                 {QStringLiteral("present"), present},
-                {QStringLiteral("name"), device ? window->cameraButtons[k - 1]->text() : QString()},
+                {QStringLiteral("name"), device ? device->deviceNameCached() : QString()},
                 {QStringLiteral("cameraId"), cameraId >= 0 ? QJsonValue(cameraId) : QJsonValue()},
                 {QStringLiteral("answering"), present && device->isAnswering()},
                 {QStringLiteral("standby"), present && power == viscaOff},
@@ -168,11 +193,11 @@ public:
     }
 
     RemoteOutcome select(int slot) override {
-        DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
+        DeviceInterface* device = devices->slotDevice(slot - 1);
         if (!device || !device->isOpen()) {
             return RemoteOutcome::NoCamera;
         }
-        window->cameraButtons[slot - 1]->click();
+        window->cameraChoose(slot - 1);
         return RemoteOutcome::Done;
     }
 
@@ -183,11 +208,12 @@ public:
             return outcome;
         }
         zoomOwners.erase(slot);
+        follow(slot);
         if (direction != zoomdrive::none && connection != 0) {
             zoomOwners[slot] = connection;
             holdTimer.start();
         }
-        zoomDriveSend(slot, device, direction, speed < 0 ? device->zoomSpeed : speed);
+        CameraOperations::of(device)->zoomDrive(direction, speed < 0 ? device->zoomSpeed : speed);
         return RemoteOutcome::Done;
     }
 
@@ -198,18 +224,11 @@ public:
             return outcome;
         }
         zoomOwners.erase(slot);
-        if (isSelected(slot)) {
-            window->zoomTargetPane()->slot_zoomValue(position);
-            refreshTimer.start();
-        } else {
-            if (device->zoomDriveState() != zoomdrive::none) {
-                zoomDriveSend(slot, device, 0, 0);
-            }
-            device->queueSet(visca_zoom_value, position, -1);
-        }
+        CameraOperations::of(device)->zoomPositionSet(position);
         return RemoteOutcome::Done;
     }
 
+    // The window's AUTO buttons and the Space key's push, which act on the selected camera.
     RemoteOutcome switchSet(int slot, RemoteSwitch which, bool on, int connection) override {
         DeviceInterface* device = nullptr;
         RemoteOutcome outcome = readyDevice(slot, &device);
@@ -220,31 +239,30 @@ public:
         if (!isSelected(slot)) {
             return RemoteOutcome::NotSelected;
         }
-        PaneCamera* pane = window->paneCamera;
         switch (which) {
             case RemoteSwitch::FocusAuto:
-                pane->slot_focusAuto(on);
+                cameraPane->slot_focusAuto(on);
                 break;
             case RemoteSwitch::ExposureAuto:
-                pane->slot_apertAuto(on);
+                cameraPane->slot_apertAuto(on);
                 break;
             case RemoteSwitch::FocusPush:
                 focusPushOwner = on ? connection : 0;
                 if (focusPushOwner != 0) {
                     holdTimer.start();
                 }
-                pane->slot_focusAutoPush(on);
+                cameraPane->slot_focusAutoPush(on);
                 break;
         }
-        window->uiSync(true);
         return RemoteOutcome::Done;
     }
 
     RemoteOutcome values(int slot, QJsonObject* values) override {
-        DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
+        DeviceInterface* device = devices->slotDevice(slot - 1);
         if (!device || !device->isOpen()) {
             return RemoteOutcome::NoCamera;
         }
+        follow(slot);
         // Only what the cache holds: reading the state never waits for a camera.
         for (int id = 0; id < viscaMessageCount; ++id) {
             if (viscaHasInquiry(id)) {
@@ -254,49 +272,50 @@ public:
         return RemoteOutcome::Done;
     }
 
-    // Every value goes through the camera's worker queue, as the panes' sliders send theirs; the
-    // panes show them from the cache once they are sent.
+    // Every value goes to the camera's worker queue as the panes send theirs; the panes show
+    // them from the cache once they are sent.
     RemoteOutcome valuesSet(int slot, const QVector<RemoteValue>& values) override {
         DeviceInterface* device = nullptr;
         const RemoteOutcome outcome = readyDevice(slot, &device);
         if (outcome != RemoteOutcome::Done) {
             return outcome;
         }
+        CameraOperations* camera = CameraOperations::of(device);
         for (const RemoteValue& value : values) {
             if (value.id == visca_zoom_value) {
                 zoomPosition(slot, value.val1);
             } else {
-                device->queueSet(value.id, value.val1, value.val2);
+                camera->valueSet(value.id, value.val1, value.val2);
             }
-        }
-        if (isSelected(slot)) {
-            refreshTimer.start();
         }
         return RemoteOutcome::Done;
     }
 
-    RemoteOutcome presetRecall(int type, int index, int slot) override {
+    void presetRecall(int type, int index, int slot, Done done) override {
         const RemoteOutcome outcome = presetCamera(slot);
         if (outcome != RemoteOutcome::Done) {
-            return outcome;
+            done(outcome);
+        } else if (type != Camera && !presetAvailable(type, index)) {
+            done(RemoteOutcome::PresetEmpty);
+        } else if (!presets->presetRecallInBank(type, index, outcomeDone(done))) {
+            done(RemoteOutcome::Failed);
         }
-        if (type != Camera && !presetAvailable(type, index)) {
-            return RemoteOutcome::PresetEmpty;
-        }
-        return window->presetRecallInBank(type, index) ? RemoteOutcome::Done
-                                                       : RemoteOutcome::Failed;
     }
 
-    RemoteOutcome presetStore(int type, int index, int slot, const QString& name) override {
+    void presetStore(int type, int index, int slot, const QString& name, Done done) override {
         const RemoteOutcome outcome = presetCamera(slot);
         if (outcome != RemoteOutcome::Done) {
-            return outcome;
+            done(outcome);
+        } else if (!presets->presetStoreInBank(type, index, name, outcomeDone(done))) {
+            done(RemoteOutcome::Failed);
         }
-        return window->presetStoreInBank(type, index, name) ? RemoteOutcome::Done
-                                                            : RemoteOutcome::Failed;
     }
 
     void connectionClosed(int connection) override { holdsRelease(connection); }
+
+    bool settling() const override {
+        return window->camerasSettling();
+    }
 
     // Ends the zoom drives and the push that a WebSocket started.
     void holdsRelease(int connection) {
@@ -307,25 +326,23 @@ public:
                 continue;
             }
             it = zoomOwners.erase(it);
-            DeviceInterface* device = window->deviceSet->slotDevice(slot - 1);
+            DeviceInterface* device = devices->slotDevice(slot - 1);
             if (device && device->isOpen() && device->zoomDriveState() != zoomdrive::none) {
-                zoomDriveSend(slot, device, 0, 0);
+                CameraOperations::of(device)->zoomDrive(zoomdrive::none, 0);
             }
         }
         if (focusPushOwner == connection) {
             focusPushOwner = 0;
-            window->paneCamera->slot_focusAutoPush(false);
+            cameraPane->slot_focusAutoPush(false);
         }
     }
-
-    // A preset's name or stored state may have changed: the next tick reads the banks again.
-    void presetsChangedNote() { presetsChanged = true; }
 
     void presetEventSend(const QString& event, int type, int index) {
         presetsChanged = true;
         eventSend({{QStringLiteral("event"), event},
                    {QStringLiteral("bank"), remoteBankName(type)},
                    {QStringLiteral("n"), index + 1}});
+        eventsDue();
     }
 
 private:
@@ -333,43 +350,49 @@ private:
         QJsonObject banks;
         QSettings settings;
         for (int type = Eptz; type <= Camera; ++type) {
-            QJsonArray presets;
+            QJsonArray list;
             for (int index = 0; index < presetCount; ++index) {
+                const bool stored = type == Camera || presetAvailable(type, index);
+                // A cleared preset keeps its old name in the store, but holds nothing it names.
                 const QString name =
-                    type == Camera
+                    type == Camera || !stored
                         ? QString()
                         : settings.value(presetKey(type, index, QStringLiteral("preset_name")))
                               .toString();
-                presets.append(QJsonObject{
+                list.append(QJsonObject{
                     {QStringLiteral("n"), index + 1},
                     {QStringLiteral("name"), name},
-                    {QStringLiteral("stored"), type == Camera || presetAvailable(type, index)},
+                    {QStringLiteral("stored"), stored},
                 });
             }
-            banks.insert(remoteBankName(type), presets);
+            banks.insert(remoteBankName(type), list);
         }
         return banks;
     }
 
+    static PresetGroup::Outcome outcomeDone(const Done& done) {
+        return
+            [done](bool carried) { done(carried ? RemoteOutcome::Done : RemoteOutcome::Failed); };
+    }
+
     bool isSelected(int slot) const {
-        return window->deviceSet->deviceCount() > 0 &&
-               window->deviceSet->selectedSlot() == slot - 1;
+        return devices->deviceCount() > 0 && devices->selectedSlot() == slot - 1;
     }
 
     // The slot's camera when it can take a command now; for the selected one this also waits out
     // a rescan, as the window's controls do.
     RemoteOutcome readyDevice(int slot, DeviceInterface** device) {
-        *device = window->deviceSet->slotDevice(slot - 1);
-        const MainWindow::CameraCondition condition =
-            isSelected(slot) ? window->cameraCondition() : MainWindow::deviceCondition(*device);
+        *device = devices->slotDevice(slot - 1);
+        const CameraCondition condition =
+            isSelected(slot) ? window->cameraCondition() : cameraConditionOf(*device);
         switch (condition) {
-            case MainWindow::CameraCondition::Ready:
+            case CameraCondition::Ready:
                 return RemoteOutcome::Done;
-            case MainWindow::CameraCondition::Standby:
+            case CameraCondition::Standby:
                 return RemoteOutcome::Standby;
-            case MainWindow::CameraCondition::Quiet:
+            case CameraCondition::Quiet:
                 return RemoteOutcome::Quiet;
-            case MainWindow::CameraCondition::Missing:
+            case CameraCondition::Missing:
                 break;
         }
         return RemoteOutcome::NoCamera;
@@ -384,30 +407,48 @@ private:
             }
         }
         DeviceInterface* device = nullptr;
-        return readyDevice(window->deviceSet->selectedSlot() + 1, &device);
+        return readyDevice(devices->selectedSlot() + 1, &device);
     }
 
-    // The selected camera's drive goes through the pane that the keys drive; another camera's
-    // is sent as the pane sends it, since no pane shows it.
-    void zoomDriveSend(int slot, DeviceInterface* device, int direction, int speed) {
+    // Keeps a camera that is not selected followed for a while: its values are read again now
+    // and every follow period.
+    void follow(int slot) {
         if (isSelected(slot)) {
-            window->zoomTargetPane()->slot_zoomState(speed, direction);
             return;
         }
-        if (direction == 0) {
-            viscaSet(device, visca_zoom_stop, 0, -1);
-        } else {
-            viscaSet(device, direction == 1 ? visca_zoom_wide_speed : visca_zoom_tele_speed, speed,
-                     -1);
+        const bool followed = followedUntil.count(slot) > 0;
+        followedUntil[slot] = qint64(clockMilliseconds()) + followTimeMs;
+        if (!followed) {
+            followedRead();
         }
-        device->zoomState = direction;
+        // Restarting would postpone the next read for as long as a client asks faster than it.
+        if (!followTimer.isActive()) {
+            followTimer.start();
+        }
     }
 
-    // Queued values reach the cache only when the worker sent them; the panes show them then.
-    void refreshWhenSent() {
-        if (window->deviceSet->currentDevice()->queueLength() == 0) {
-            refreshTimer.stop();
-            window->uiSync(true);
+    // What the followed cameras move by themselves (and the zoom, which a drive moves) is read on
+    // their workers; the answers land in their caches, where requests and events read them. A
+    // camera with work still queued is left to it.
+    void followedRead() {
+        const qint64 now = qint64(clockMilliseconds());
+        for (auto it = followedUntil.begin(); it != followedUntil.end();) {
+            DeviceInterface* device = devices->slotDevice(it->first - 1);
+            if (now > it->second || !device || isSelected(it->first)) {
+                it = followedUntil.erase(it);
+                continue;
+            }
+            if (device->isOpen() && device->isAnswering() && device->queueLength() == 0) {
+                ViscaIds ids = viscaIdBit(visca_zoom_value);
+                for (int id : selfMovedValues(device)) {
+                    ids |= viscaIdBit(id);
+                }
+                CameraOperations::of(device)->read(ids, {});
+            }
+            ++it;
+        }
+        if (followedUntil.empty()) {
+            followTimer.stop();
         }
     }
 
@@ -444,12 +485,9 @@ private:
         if (!server) {
             return;
         }
-        if (count > 0 && !eventTimer.isActive()) {
-            lastSignature = signatureRead();
+        listening = count > 0;
+        if (listening) {
             lastState = state();
-            eventTimer.start();
-        } else if (count == 0) {
-            eventTimer.stop();
         }
     }
 
@@ -459,39 +497,17 @@ private:
         }
     }
 
-    // Everything the state is built from, read without building it.
-    struct Signature {
-        std::vector<quint64> numbers;
-        QStringList names;
-        bool operator==(const Signature& other) const {
-            return numbers == other.numbers && names == other.names;
+    // Several changes of one turn of the event loop become one look at the state.
+    void eventsDue() {
+        if (listening && !eventTimer.isActive()) {
+            eventTimer.start(0);
         }
-    };
-
-    Signature signatureRead() const {
-        const DeviceSet* set = window->deviceSet;
-        Signature signature;
-        signature.numbers = {quint64(set->deviceCount() > 0 ? set->selectedSlot() + 1 : 0),
-                             quint64(window->presetType)};
-        for (int k = 0; k < DeviceSet::slotCount; ++k) {
-            DeviceInterface* device = set->slotDevice(k);
-            signature.numbers.push_back(quintptr(device));
-            if (device) {
-                signature.numbers.insert(signature.numbers.end(),
-                                         {quint64(device->isOpen()), quint64(device->isAnswering()),
-                                          device->cacheChangeCount()});
-                signature.names << window->cameraButtons[k]->text();
-            }
-        }
-        return signature;
     }
 
     void eventsSend() {
-        Signature signature = signatureRead();
-        if (signature == lastSignature && !presetsChanged) {
+        if (!listening) {
             return;
         }
-        lastSignature = std::move(signature);
         QJsonObject now = stateBuilt(presetsChanged);
         presetsChanged = false;
         for (const QJsonObject& event : remoteStateEvents(lastState, now)) {
@@ -501,11 +517,16 @@ private:
     }
 
     MainWindow* window;
+    DeviceSet* devices;
+    PresetGroup* presets;
+    PaneCamera* cameraPane;
     RemoteServer* server = nullptr;
     QTimer eventTimer;
-    QTimer refreshTimer;
     QTimer holdTimer;
-    Signature lastSignature;
+    bool listening = false;
+    QTimer followTimer;
+    // Slots of cameras that are not selected, followed until a time of clockMilliseconds.
+    std::map<int, qint64> followedUntil;
     QJsonObject lastState;
     QJsonObject presetBanks;
     bool presetsChanged = false;
@@ -514,7 +535,9 @@ private:
     int focusPushOwner = 0;
 };
 
-RemoteControl::RemoteControl(MainWindow* window) : QObject(window), window(window) {}
+RemoteControl::RemoteControl(MainWindow* window, DeviceSet* devices, PresetGroup* presets,
+                             PaneCamera* cameraPane)
+    : QObject(window), window(window), devices(devices), presets(presets), cameraPane(cameraPane) {}
 
 RemoteControl::~RemoteControl() {
     stop();
@@ -539,15 +562,7 @@ QString RemoteControl::apply() {
         return QString();
     }
     if (!target) {
-        target = new RemoteWindowTarget(window);
-        connect(window, &MainWindow::sig_presetRecalled, target, [this](int type, int index) {
-            target->presetEventSend(QStringLiteral("presetRecalled"), type, index);
-        });
-        connect(window, &MainWindow::sig_presetStored, target, [this](int type, int index) {
-            target->presetEventSend(QStringLiteral("presetStored"), type, index);
-        });
-        connect(window, &MainWindow::sig_presetShown, target,
-                &RemoteWindowTarget::presetsChangedNote);
+        target = new RemoteWindowTarget(window, devices, presets, cameraPane);
     }
     const QString address = addressOf(settings);
     RemoteAccess access;

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QString>
 
+class DeviceSet;
 class KezMenu;
 class MainWindow;
+class PaneCamera;
+class PresetGroup;
 class RemoteServer;
 class RemoteWindowTarget;
 
@@ -13,7 +16,10 @@ class RemoteWindowTarget;
 class RemoteControl : public QObject {
     Q_OBJECT
 public:
-    explicit RemoteControl(MainWindow* window);
+    // The cameras, the preset row and the Camera pane (whose AUTO switches the interface has) are
+    // the window's, which the control lives with.
+    RemoteControl(MainWindow* window, DeviceSet* devices, PresetGroup* presets,
+                  PaneCamera* cameraPane);
     ~RemoteControl() override;
 
     // Starts or stops the server as the settings say; what the window shows of it, or nothing
@@ -42,6 +48,9 @@ private:
     void tokenShow(const QString& value, bool renewed);
 
     MainWindow* window;
+    DeviceSet* devices;
+    PresetGroup* presets;
+    PaneCamera* cameraPane;
     RemoteWindowTarget* target = nullptr;
     RemoteServer* server = nullptr;
 };

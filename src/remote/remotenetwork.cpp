@@ -19,7 +19,7 @@
 
 #include "style/clock.h"
 
-Q_LOGGING_CATEGORY(lcRemote, "vell.remote")
+Q_LOGGING_CATEGORY(lcRemote, "vell.remote", QtInfoMsg)
 
 namespace net = boost::asio;
 namespace beast = boost::beast;

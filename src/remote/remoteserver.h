@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -39,8 +42,20 @@ signals:
     void sig_clientsChanged(int count);
 
 private:
+    struct Waiting {
+        std::shared_ptr<RemoteExchange> exchange;
+        std::function<void()> done;
+        QElapsedTimer since;
+    };
+
     void exchangeStart(std::shared_ptr<RemoteExchange> exchange,
                        std::function<void()> done) override;
+    // Runs the exchange now, or keeps it behind the ones waiting while the target settles.
+    void exchangeTake(Waiting waiting);
+    void exchangeRun(const Waiting& waiting);
+    // Runs the waiting exchanges in their order once the target has settled, or has taken too
+    // long to.
+    void waitingRun();
     void socketsCounted(int count) override;
     void socketClosed(int connection) override;
 
@@ -52,4 +67,6 @@ private:
     std::atomic<int> m_clientCount{0};
     // The WebSockets that sent requests, read by the holds' watch without a lock.
     std::map<int, std::shared_ptr<const RemoteSocketLife>> m_lives;
+    std::deque<Waiting> m_waiting;
+    QTimer m_waitingTimer;
 };

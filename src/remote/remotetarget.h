@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // What became of an operation on a camera slot; the interface turns it into a status and a text.
 enum class RemoteOutcome {
     Done,
@@ -34,6 +36,9 @@ struct RemoteValue {
 // checked for form and range. Runs on the window's thread only.
 class RemoteTarget {
 public:
+    // An outcome that comes once the camera's worker has run what was asked.
+    using Done = std::function<void(RemoteOutcome)>;
+
     virtual ~RemoteTarget() = default;
 
     virtual QJsonObject state() = 0;
@@ -47,7 +52,11 @@ public:
     virtual RemoteOutcome values(int slot, QJsonObject* values) = 0;
     virtual RemoteOutcome valuesSet(int slot, const QVector<RemoteValue>& values) = 0;
     // type is a preset bank (Eptz, Global, Camera), index 0 to 15; slot 0 keeps the selection.
-    virtual RemoteOutcome presetRecall(int type, int index, int slot) = 0;
-    virtual RemoteOutcome presetStore(int type, int index, int slot, const QString& name) = 0;
+    // done comes at once when the preset is only queued or refused, else once it was carried out.
+    virtual void presetRecall(int type, int index, int slot, Done done) = 0;
+    virtual void presetStore(int type, int index, int slot, const QString& name, Done done) = 0;
     virtual void connectionClosed(int connection) = 0;
+    // The window is reading its cameras back (after a camera memory recall, during a rescan): a
+    // request run now would find no camera, so it waits until this ends.
+    virtual bool settling() const { return false; }
 };

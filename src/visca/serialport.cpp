@@ -40,13 +40,9 @@ const char* errorText(int error, char* buffer, size_t size) {
 
 enum class Wait { Ready, TimedOut, Gone, Failed, Ended };
 
-// The calling thread's wait breaker: once readable, every port wait of the thread ends at once.
+// The calling thread's wait breaker: once broken, every port wait of the thread ends at once.
+thread_local const PortWaitBreaker* threadBreaker = nullptr;
 thread_local int threadWaitEnd = -1;
-
-bool threadWaitsEnded() {
-    pollfd end{threadWaitEnd, POLLIN, 0};
-    return threadWaitEnd >= 0 && poll(&end, 1, 0) > 0;
-}
 
 // ppoll rather than poll: its nanosecond time-out keeps the wait from adding up to a
 // millisecond per byte on top of the wire time.
@@ -328,7 +324,7 @@ uint32_t portWriteWithin(ViscaPortHandle handle, const uint8_t* bytes, uint32_t 
                          uint32_t* written, uint64_t timeoutMs) {
     *written = 0;
     // Nothing new goes to a camera whose port's user is closing.
-    if (handle == 0 || threadWaitsEnded()) {
+    if (handle == 0 || (threadBreaker != nullptr && threadBreaker->broken())) {
         return kViscaFailed;
     }
     const int descriptor = descriptorOf(handle);
@@ -381,10 +377,12 @@ PortWaitBreaker::~PortWaitBreaker() {
 }
 
 void PortWaitBreaker::applyToThisThread() const {
+    threadBreaker = this;
     threadWaitEnd = m_descriptor;
 }
 
 void PortWaitBreaker::breakWaits() {
+    m_broken = true;
     if (m_descriptor >= 0) {
         const uint64_t one = 1;
         const ssize_t written = write(m_descriptor, &one, sizeof one);

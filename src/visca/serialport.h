@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct ViscaLink;
@@ -62,9 +63,12 @@ public:
     void applyToThisThread() const;
     // From any thread: every wait of that thread, now and later, fails at once.
     void breakWaits();
+    bool broken() const { return m_broken; }
 
 private:
     int m_descriptor;
+    // What the descriptor says, readable without a system call.
+    std::atomic<bool> m_broken{false};
 };
 
 // Sleeps for milliseconds, or less when the calling thread's waits are broken (then false).

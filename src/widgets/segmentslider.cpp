@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int opticalZoomEnd = 16384;
+// The handle's text keeps this much room to its edges, and is never drawn smaller than this.
+constexpr int handleTextMargin = 4;
+constexpr int handleTextSizeMin = 7;
 constexpr int apertureFullyOpen = 13;
 
 // Range ends, indexed by kind.
@@ -154,10 +157,39 @@ void SegmentSlider::mousePressEvent(QMouseEvent* e) {
     QSlider::mousePressEvent(e);
 }
 
+void SegmentSlider::valueKnownSet(bool known) {
+    if (known != m_valueKnown) {
+        m_valueKnown = known;
+        update();
+    }
+}
+
+QString SegmentSlider::handleText() const {
+    return m_valueKnown ? valueText(value(), m_sliderKind) : QStringLiteral("---");
+}
+
+void SegmentSlider::sliderChange(SliderChange change) {
+    // The panes write camera values with the signals blocked; anything else is the user's move.
+    if (change == SliderValueChange && !signalsBlocked()) {
+        m_valueKnown = true;
+    }
+    QSlider::sliderChange(change);
+}
+
 void SegmentSlider::paintEvent(QPaintEvent* e) {
     QSlider::paintEvent(e);
     QPainter painter(this);
+    const QRect handle = subControl(QStyle::SC_SliderHandle);
+    const QString text = handleText();
+    // A long text ("f1.8/45dB") takes a smaller size rather than reach past the handle's edges.
+    QFont font = painter.font();
+    for (int size = QFontInfo(font).pixelSize();
+         size > handleTextSizeMin &&
+         QFontMetrics(font).horizontalAdvance(text) > handle.width() - handleTextMargin;
+         --size) {
+        font.setPixelSize(size - 1);
+    }
+    painter.setFont(font);
     painter.setPen(handleTextColor(m_sliderKind, value(), isEnabled()));
-    painter.drawText(subControl(QStyle::SC_SliderHandle), Qt::AlignCenter,
-                     valueText(value(), m_sliderKind));
+    painter.drawText(handle, Qt::AlignCenter, text);
 }

@@ -18,12 +18,20 @@ public:
     void sliderKindSet(int kind);
     int sliderKind() const { return m_sliderKind; }
 
+    // Without a known value (the camera gave none) the handle stays where it was and shows "---"
+    // until a value is written or the user moves it.
+    void valueKnownSet(bool known);
+    // What the handle shows.
+    QString handleText() const;
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void sliderChange(SliderChange change) override;
 
 private:
     QRect subControl(QStyle::SubControl control) const;
 
     int m_sliderKind = -1;
+    bool m_valueKnown = true;
 };

@@ -37,6 +37,7 @@ const ZoomCurve& zoomCurve(int kind) {
 constexpr std::array<const char*, 13> fNumbers = {"14",  "11",  "9.6", "8.0", "6.8", "5.6", "4.8",
                                                   "4.0", "3.4", "2.8", "2.4", "2.0", "1.8"};
 constexpr int fullyOpen = int(fNumbers.size());
+constexpr int focusInfinity = 57344;
 
 QString zoomText(int position, int kind) {
     const double m = zoomMagnification(position, kind);
@@ -55,16 +56,17 @@ QString apertureText(int value) {
     return QString::number(value);
 }
 
-// Past the fully open iris, bright mode adds gain in 3 dB steps.
+// Past the fully open iris, bright mode adds gain in 3 dB steps; both halves carry their unit.
 QString brightText(int value) {
     if (value == 0) {
         return QStringLiteral("Close");
     }
     if (value >= 1 && value < fullyOpen) {
-        return QLatin1String(fNumbers[value - 1]) + QLatin1String("/0");
+        return QLatin1Char('f') + QLatin1String(fNumbers[value - 1]) + QLatin1String("/0dB");
     }
     const long long addedGain = (static_cast<long long>(value) - fullyOpen) * 3;
-    return QLatin1String(fNumbers[fullyOpen - 1]) + QLatin1Char('/') + QString::number(addedGain);
+    return QLatin1Char('f') + QLatin1String(fNumbers[fullyOpen - 1]) + QLatin1Char('/') +
+           QString::number(addedGain) + QLatin1String("dB");
 }
 
 QString gainText(int value) {
@@ -74,9 +76,13 @@ QString gainText(int value) {
     return QString::number(value);
 }
 
-// Positions 0 to 57344 span 10 mm to 1500 mm.
+// Positions 0 to 57344 span 10 mm to 1500 mm; the far end is infinity, as the scale shows it.
 QString focusText(int value) {
-    return QString::number(static_cast<long long>(10 + value * (1490.0 / 57344.0) + 0.5));
+    if (value == focusInfinity) {
+        return QStringLiteral("\u221E");
+    }
+    return QString::number(static_cast<long long>(10 + value * (1490.0 / 57344.0) + 0.5)) +
+           QLatin1String("mm");
 }
 
 }  // namespace

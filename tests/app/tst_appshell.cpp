@@ -17,7 +17,8 @@ namespace {
 
 const QString appendedRules = QStringLiteral(
     "QGroupBox {background: rgb(38,38,38); margin: 17px 0px 0px 0px;}"
-    "QStackedWidget {border-image: none; background-color: transparent;}");
+    "QStackedWidget {border-image: none; background-color: transparent;}"
+    "QMessageBox QLabel {min-width: 0px;}");
 
 QStringList earlierLines;
 
@@ -89,9 +90,11 @@ void TestAppShell::logWritesFileAndKeepsEarlierHandler() {
     QTemporaryDir dir;
     const QtMessageHandler before = qInstallMessageHandler(earlierHandler);
     AppLog::install(dir.path(), 400);
+    // Information, which the log keeps; debug lines are off unless asked for.
     for (int i = 0; i < 20; ++i) {
-        qCDebug(lcApp).noquote() << "line" << i;
+        qCInfo(lcApp).noquote() << "line" << i;
     }
+    qCDebug(lcApp) << "not kept";
     qInstallMessageHandler(before);
 
     QCOMPARE(earlierLines.size(), 20);

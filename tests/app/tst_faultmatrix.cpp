@@ -167,18 +167,18 @@ void TestFaultMatrix::prepare(Kind kind) {
         case Kind::SilentGlobalRecall:
             // Five values that the replay has to send back, each a time-out on a quiet camera.
             rig->window->globalPresetStore(0);
-            QCOMPARE(viscaSet(device, visca_iris_value, 0x05, -1), 0);
-            QCOMPARE(viscaSet(device, visca_gain, 0x03, -1), 0);
-            QCOMPARE(viscaSet(device, visca_wb, 1, -1), 0);
-            QCOMPARE(viscaSet(device, visca_backlight, 2, -1), 0);
-            QCOMPARE(viscaSet(device, visca_mute, 2, -1), 0);
+            QCOMPARE(workerSet(device, visca_iris_value, 0x05, -1), 0);
+            QCOMPARE(workerSet(device, visca_gain, 0x03, -1), 0);
+            QCOMPARE(workerSet(device, visca_wb, 1, -1), 0);
+            QCOMPARE(workerSet(device, visca_backlight, 2, -1), 0);
+            QCOMPARE(workerSet(device, visca_mute, 2, -1), 0);
             break;
         case Kind::SilentEptzRecall:
-            QCOMPARE(viscaSet(device, visca_ept_position, eptPanA, eptTiltA), 0);
+            QCOMPARE(workerSet(device, visca_ept_position, eptPanA, eptTiltA), 0);
             // Stored before, so that storing asks for no name.
             presetAvailableSet(Eptz, 0, true);
             rig->window->eptzPresetStore(0);
-            QCOMPARE(viscaSet(device, visca_ept_position, eptPanB, eptTiltB), 0);
+            QCOMPARE(workerSet(device, visca_ept_position, eptPanB, eptTiltB), 0);
             break;
         default:
             break;
@@ -441,7 +441,7 @@ void TestFaultMatrix::fault() {
     pane()->findChild<SegmentSlider*>(QStringLiteral("zoomSlider"))->setValue(5000);
     QTRY_COMPARE_WITH_TIMEOUT(faulty().value(vellsim::key::zoom), 5000, 8000);
     int zoom = -1;
-    QCOMPARE(rig->deviceSet()->currentDevice()->valueGet(visca_zoom_value, zoom, false), 0);
+    QCOMPARE(workerGet(rig->deviceSet()->currentDevice(), visca_zoom_value, zoom, false), 0);
     QCOMPARE(zoom, 5000);
 
     // A rescan opens every camera again, which starts with an interface clear; nothing else.
@@ -478,7 +478,7 @@ void TestFaultMatrix::lossyLine() {
         StallMeter meter;
         for (int i = 0; i < actions; ++i) {
             // A switch sent at once, as the panes' buttons do, and a slider through the queue.
-            refused += viscaSet(device, visca_gain, 1 + i % 12, -1) != 0;
+            refused += workerSet(device, visca_gain, 1 + i % 12, -1) != 0;
             refused += device->queueSet(visca_zoom_value, 1000 + 100 * i, -1) != 0;
             QTest::qWait(20);
         }
@@ -505,7 +505,7 @@ void TestFaultMatrix::rescanWithQuietCamera() {
     DeviceInterface* quiet = faultyDevice();
     faulty().setSilent(true);
     int value = 0;
-    QCOMPARE(quiet->valueGet(visca_zoom_value, value, false), 255);
+    QCOMPARE(workerGet(quiet, visca_zoom_value, value, false), 255);
     QTRY_VERIFY(rig->slotButton(1)->property("quiet").toBool());
     QTest::mouseClick(rig->slotButton(2), Qt::LeftButton);
     QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
@@ -583,7 +583,8 @@ void TestFaultMatrix::lateCompletion() {
 
     QCOMPARE(rig->deviceSet()->slotDevice(0), device);
     QVERIFY(device->isAnswering());
-    QCOMPARE(device->deviceName(true), QStringLiteral("CamA"));
+    rig->settle();
+    QCOMPARE(device->deviceNameCached(), QStringLiteral("CamA"));
     QCOMPARE(faulty().value(vellsim::key::camId), 0);
     QTRY_COMPARE(rig->slotButton(1)->text(), QStringLiteral("CamA"));
     // Every single-value reading the cache holds is the camera's.

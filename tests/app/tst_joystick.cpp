@@ -280,7 +280,7 @@ void TestJoystick::cameraSlotButtons() {
     QVERIFY(buttonClick(slot2Button));
     QTRY_COMPARE(devices->selectedSlot(), 1);
     QVERIFY(rig->slotButton(2)->isChecked());
-    QCOMPARE(devices->currentDevice()->deviceName(true), QStringLiteral("CamB"));
+    QCOMPARE(devices->currentDevice()->deviceNameCached(), QStringLiteral("CamB"));
 
     // Slot 3 holds no camera: its button is disabled and nothing changes.
     QVERIFY(buttonClick(slot3Button));

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,12 +52,15 @@ private slots:
     void cameraIdResync_data();
     void cameraIdResync();
     void nameResyncRenamesSlot();
+    void valueOfAnotherSourceShows_data();
+    void valueOfAnotherSourceShows();
     void powerSwitchResyncsOnlyWhenOn_data();
     void powerSwitchResyncsOnlyWhenOn();
     void restartReloadsCamera();
     void usbBurstGivesOneRescan();
     void unpluggedCameraComesBack_data();
     void unpluggedCameraComesBack();
+    void selectionWaitsForItsCamera();
     void panePreferenceRestored_data();
     void panePreferenceRestored();
 
@@ -204,7 +208,7 @@ void TestMainWindow::statusLine_data() {
          {vellsim::key::bright, 20},
          {vellsim::key::gain, 5},
          {vellsim::key::shutter, 21}},
-        {"UHDp29.97", "YUV", "EPTZ Off", "1.8/9dB", "1/10000"});
+        {"UHDp29.97", "YUV", "EPTZ Off", "f1.8/9dB", "1/10000"});
     row("iris mode",
         {{vellsim::key::aeMode, 3},
          {vellsim::key::iris, 10},
@@ -217,7 +221,9 @@ void TestMainWindow::statusLine_data() {
         {"", "", "", "", "", "20.0x"});
     row("digital zoom", {{vellsim::key::dzoom, 2}, {vellsim::key::zoom, 31424}},
         {"", "", "", "", "", "144x"});
-    row("nothing cached", {}, {"-----", "---", "EPTZ Off", "Close/0dB", "1/1", "1.0x", "1500mm"});
+    // No value the camera did not give: the lens at 1.0x, the iris closed or focus at 1500 mm
+    // would be guesses.
+    row("nothing cached", {}, {"---", "---", "---", "---", "---", "---", "---"});
 }
 
 void TestMainWindow::statusLine() {
@@ -254,7 +260,7 @@ void TestMainWindow::warningExpiresAfterLastPost() {
     rig->window->slot_postWarning(WarningFocusAutoZoom);
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(),
-             QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+             QStringLiteral("Stop the zoom first: the focus cannot be changed while it drives"));
     QTimer::singleShot(1500, rig->window.get(), [&] {
         rig->window->slot_postWarning(WarningFocusAutoZoom);
         sinceLastPost.start();
@@ -310,7 +316,7 @@ void TestMainWindow::cameraIdResync() {
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     DeviceInterface* device = deviceSet()->currentDevice();
 
-    QCOMPARE(viscaSet(device, visca_cam_id, newId, -1), 0);
+    QCOMPARE(workerSet(device, visca_cam_id, newId, -1), 0);
     emit rig->window->sig_resync(ResyncCameraId);
 
     QCOMPARE(deviceSet()->selectedSlot(), slot);
@@ -328,14 +334,61 @@ void TestMainWindow::nameResyncRenamesSlot() {
     windowStart({simCamera(0, "CamA"), simCamera(1, "CamB")});
     QVERIFY(waitUntil([&] { return connected(); }, 10000));
     slotButton(2)->click();
-    deviceSet()->currentDevice()->deviceNameSet(QStringLiteral("Stage"));
-    QCOMPARE(slotButton(2)->text(), QStringLiteral("CamB"));
+    workerRun(deviceSet()->currentDevice(), [](DeviceInterface* camera) {
+        camera->deviceNameSet(QStringLiteral("Stage"));
+        return 0;
+    });
+    // A name written by another source shows as soon as the camera has it.
+    QTRY_COMPARE(slotButton(2)->text(), QStringLiteral("Stage"));
 
     emit rig->window->sig_resync(ResyncName);
     QCOMPARE(slotButton(2)->text(), QStringLiteral("Stage"));
     QCOMPARE(slotButton(2)->toolTip(), QStringLiteral("Slot 2: Select Camera \"Stage\""));
     QCOMPARE(slotButton(1)->text(), QStringLiteral("CamA"));
     QVERIFY(slotButton(2)->isChecked());
+}
+
+// A value the camera took from another source (a remote client, a script through the worker)
+// shows without a refresh, on the pane shown and on one shown later, from the cache alone.
+void TestMainWindow::valueOfAnotherSourceShows_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("val1");
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("shown");
+    QTest::newRow("gain on the Camera pane")
+        << int(visca_gain) << 7 << 0 << "gainSlider" << QByteArray("value") << QVariant(6);
+    QTest::newRow("zoom on the ePTZ pane") << int(visca_zoom_value) << 0x1000 << 1 << "zoomSlider"
+                                           << QByteArray("value") << QVariant(0x1000);
+    QTest::newRow("backlight on the Settings pane")
+        << int(visca_backlight) << 2 << 2 << "backLightSwitch" << QByteArray("checked")
+        << QVariant(true);
+    QTest::newRow("standby in the status line")
+        << int(visca_power) << 3 << 0 << "formatLabel" << QByteArray("text") << QVariant("Standby");
+    QTest::newRow("zoom in the status line") << int(visca_zoom_value) << 16384 << 2 << "zoomLabel"
+                                             << QByteArray("text") << QVariant("12.0x");
+}
+
+void TestMainWindow::valueOfAnotherSourceShows() {
+    QFETCH(int, id);
+    QFETCH(int, val1);
+    QFETCH(int, pane);
+    QFETCH(QString, widget);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, shown);
+    QVERIFY(rig->cameraStart());
+    rig->window->selectPane(pane);
+    auto* shownBy = rig->window->findChild<QWidget*>(widget);
+    QVERIFY(shownBy);
+    // Nothing is read for it, but the idle camera's temperature.
+    auto reads = [this] {
+        return rig->inquiries().filter(QRegularExpression(QStringLiteral("^(?!04 68$)")));
+    };
+    const QStringList before = reads();
+    QCOMPARE(workerSet(deviceSet()->currentDevice(), id, val1, -1), 0);
+    QTRY_COMPARE(shownBy->property(property.constData()), shown);
+    QCOMPARE(reads(), before);
 }
 
 void TestMainWindow::powerSwitchResyncsOnlyWhenOn_data() {
@@ -361,8 +414,11 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
 
     // Standby asks first; switching on never does.
     QString asked;
+    bool shownOnWhileAsked = false;
     const auto driver = messageBoxAnswer([&](QMessageBox* box) {
         asked = box->windowTitle();
+        // The camera is still on while the question is open.
+        shownOnWhileAsked = power->isChecked();
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("Standby")) {
                 button->click();
@@ -373,7 +429,9 @@ void TestMainWindow::powerSwitchResyncsOnlyWhenOn() {
     sinceClick.start();
     power->click();
     QCOMPARE(asked, on ? QString() : QStringLiteral("Camera Standby"));
+    QCOMPARE(shownOnWhileAsked, !on);
     QCOMPARE(power->isChecked(), on);
+    rig->settle();
     QCOMPARE(rig->camera(0).value(vellsim::key::power), on ? 2 : 3);
     // Switching on reads the camera back once, two seconds later; switching off never does.
     const bool readBack = waitUntil([&] { return inquiries() > 0; }, 3000);
@@ -399,7 +457,7 @@ void TestMainWindow::restartReloadsCamera() {
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("textLabel"))->text(),
              QStringLiteral("Restarting VellCam..."));
-    QCOMPARE(rig->camera(0).value(vellsim::key::restartCount), 1);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::restartCount), 1);
 
     QVERIFY(waitUntil([&] { return opensSeen(rig->camera(0)) == 1; }, 8000));
     // Coarse timers may fire up to 5% early.
@@ -475,6 +533,42 @@ void TestMainWindow::unpluggedCameraComesBack() {
         10000));
     QCOMPARE(slotButton(3)->text(), QStringLiteral("CamA"));
     QTRY_COMPARE(slotButton(3)->toolTip(), QStringLiteral("Slot 3: Select Camera \"CamA\""));
+}
+
+// The operator drives CamB; its adapter is pulled. Keys must not pass to CamA, and CamB is
+// driven again once it is back.
+void TestMainWindow::selectionWaitsForItsCamera() {
+    QVERIFY(rig->twoCamerasStart());
+    slotButton(2)->click();
+    QCOMPARE(deviceSet()->currentDevice(), deviceSet()->slotDevice(1));
+    auto* notifier = rig->window->findChild<UsbNotifier*>();
+    const QStringList ports = QSettings().value(QStringLiteral("prefs/extraPorts")).toStringList();
+    QSettings().setValue(QStringLiteral("prefs/extraPorts"), QStringList{ports[0]});
+    emit notifier->sig_usbDeviceChanged();
+    QVERIFY(waitUntil([&] { return connected() && !deviceSet()->slotDevice(1); }, 10000));
+
+    QCOMPARE(deviceSet()->selectedSlot(), 1);
+    QVERIFY(slotButton(2)->isChecked());
+    QTRY_VERIFY(label("warningLabel")->isVisible());
+    QVERIFY(label("warningLabel")->text().startsWith(QStringLiteral("No camera in slot 2 now")));
+    rig->wireClear(0);
+    QTest::keyClick(rig->window.get(), Qt::Key_Right);
+    QCOMPARE(rig->commands(0), QStringList());
+
+    QSettings().setValue(QStringLiteral("prefs/extraPorts"), ports);
+    emit notifier->sig_usbDeviceChanged();
+    QVERIFY(waitUntil(
+        [&] {
+            DeviceInterface* device = deviceSet()->slotDevice(1);
+            return connected() && device && device->isOpen();
+        },
+        10000));
+    QCOMPARE(deviceSet()->currentDevice(), deviceSet()->slotDevice(1));
+    QVERIFY(slotButton(2)->isChecked());
+    rig->wireClear(1);
+    QTest::keyClick(rig->window.get(), Qt::Key_Right);
+    QCOMPARE(zoomDrives(rig->commands(1)), QStringList{"20"});
+    QCOMPARE(rig->commands(0), QStringList());
 }
 
 void TestMainWindow::panePreferenceRestored_data() {

@@ -1,5 +1,6 @@
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -22,12 +23,37 @@ const QString aeModeHead = QStringLiteral("04 39 ");
 
 }  // namespace
 
+namespace {
+
+// What a control shows: a slider's handle, a list's row or its placeholder, a field or its
+// placeholder, a label.
+QString shownText(QWidget* widget) {
+    if (auto* slider = qobject_cast<SegmentSlider*>(widget)) {
+        return slider->handleText();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        return list->currentIndex() < 0 ? list->placeholderText() : list->currentText();
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        return field->text().isEmpty() ? field->placeholderText() : field->text();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    return QString();
+}
+
+}  // namespace
+
 class TestPaneCamera : public WindowTest {
     Q_OBJECT
 
 private slots:
     void refreshShowsCameraValues();
-    void placeholderShowsDefaults();
+    void placeholderShowsNoValues();
+    void deadCameraShowsNoValues();
+    void handleTextsCarryUnits_data();
+    void handleTextsCarryUnits();
     void modeButtons_data();
     void modeButtons();
     void autoApertureRestoresSavedMode_data();
@@ -70,20 +96,82 @@ void TestPaneCamera::refreshShowsCameraValues() {
     QCOMPARE(rig->commands(), QStringList());
 }
 
-void TestPaneCamera::placeholderShowsDefaults() {
+void TestPaneCamera::placeholderShowsNoValues() {
     QVERIFY(rig->start({}, {rig->path(QStringLiteral("gone"))}));
     QVERIFY(!rig->deviceSet()->currentDevice()->isOpen());
     rig->window->uiSync(false);
     QVERIFY(button("manualButton")->isChecked());
-    QCOMPARE(slider("apertureSlider")->value(), 0);
-    QCOMPARE(slider("gainSlider")->value(), 0);
-    QCOMPARE(control<KezComboBox>("shutterList")->currentText(), QStringLiteral("1/1"));
-    QCOMPARE(slider("focusSlider")->value(), 57344);
+    for (const char* name : {"apertureSlider", "gainSlider", "focusSlider", "zoomSlider"}) {
+        QVERIFY2(shownText(control<QWidget>(name)) == QStringLiteral("---"), name);
+    }
+    QCOMPARE(shownText(control<KezComboBox>("shutterList")), QStringLiteral("---"));
     QVERIFY(!button("focusAutoButton")->isChecked());
-    QCOMPARE(slider("zoomSlider")->value(), 8192);
     QCOMPARE(slider("zoomSlider")->maximum(), 16384);
     QVERIFY(!button("wideButton")->isChecked());
     QVERIFY(!button("teleButton")->isChecked());
+}
+
+// A camera that dies before a full refresh gives nothing new: the panes keep what it gave, the
+// status line speaks only of a camera that answers, and nothing stands in for a value it did not
+// give (the window once showed "Close", "1/1", "1500", "Cam ?").
+void TestPaneCamera::deadCameraShowsNoValues() {
+    QVERIFY(rig->cameraStart());
+    struct Shown {
+        const char* control;
+        bool kept;  // else "---"
+    };
+    const Shown table[] = {
+        {"apertureSlider", true},   {"gainSlider", true},      {"shutterList", true},
+        {"focusSlider", true},      {"zoomSlider", true},      {"nameEditor", true},
+        {"temperatureField", true}, {"fstopGainLabel", false}, {"focusLabel", false},
+    };
+    auto shown = [this](const char* control) {
+        QWidget* widget = rig->window->findChild<QWidget*>(QString::fromLatin1(control));
+        return widget ? shownText(widget) : QString();
+    };
+    QMap<QString, QString> before;
+    for (const Shown& row : table) {
+        before[row.control] = shown(row.control);
+        QVERIFY2(!before[row.control].isEmpty() && before[row.control] != QStringLiteral("---"),
+                 row.control);
+    }
+    rig->camera(0).setSilent(true);
+    rig->window->uiSync(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->deviceSet()->currentDevice()->isAnswering(), 10000);
+    QCoreApplication::processEvents();
+    for (const Shown& row : table) {
+        const QString expected = row.kept ? before[row.control] : QStringLiteral("---");
+        QVERIFY2(shown(row.control) == expected,
+                 qPrintable(QStringLiteral("%1 shows %2, not %3")
+                                .arg(row.control, shown(row.control), expected)));
+    }
+}
+
+void TestPaneCamera::handleTextsCarryUnits_data() {
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QString>("text");
+    using namespace vellsim::key;
+    QTest::newRow("bright") << QVariantMap{{aeMode, 13}, {bright, 16}} << "apertureSlider"
+                            << "f2.0/0dB";
+    QTest::newRow("bright with gain") << QVariantMap{{aeMode, 13}, {bright, 32}} << "apertureSlider"
+                                      << "f1.8/45dB";
+    QTest::newRow("focus near") << QVariantMap{{focusAuto, 3}, {focus, 20000}} << "focusSlider"
+                                << "980mm";
+    QTest::newRow("focus at infinity") << QVariantMap{{focusAuto, 3}, {focus, 0}} << "focusSlider"
+                                       << "\u221E";
+}
+
+void TestPaneCamera::handleTextsCarryUnits() {
+    QFETCH(QVariantMap, values);
+    QFETCH(QString, slider);
+    QFETCH(QString, text);
+    std::map<std::string, int> state;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        state[it.key().toStdString()] = it.value().toInt();
+    }
+    QVERIFY(rig->cameraStart(state));
+    QCOMPARE(shownText(control<QWidget>(qPrintable(slider))), text);
 }
 
 void TestPaneCamera::modeButtons_data() {
@@ -250,7 +338,7 @@ void TestPaneCamera::focusRefusedWhileZooming() {
     slider("focusSlider")->setValue(100);
     QVERIFY(rig->label("warningLabel")->isVisible());
     QCOMPARE(rig->label("warningLabel")->text(),
-             QStringLiteral("Focus cannot be changed by user while Auto-zoom is active"));
+             QStringLiteral("Stop the zoom first: the focus cannot be changed while it drives"));
     QCOMPARE(slider("focusSlider")->value(), 57344 - 10000);
     QCOMPARE(commandsOf(rig->commands(), QStringLiteral("04 48 ")), QStringList());
 }

@@ -328,7 +328,7 @@ void TestPaneEptz::rightClickLeavesNoDrag() {
     QCOMPARE(editor()->roi(), before);
     QTRY_COMPARE(rig->deviceSet()->currentDevice()->queueLength(), 0);
     int power = 0;
-    rig->deviceSet()->currentDevice()->valueGet(visca_power, power, false);
+    workerGet(rig->deviceSet()->currentDevice(), visca_power, power, false);
     QCOMPARE(rig->commands(), QStringList());
 }
 
@@ -358,6 +358,7 @@ void TestPaneEptz::flipSwitchTurnsThePane() {
     QCOMPARE(spinValues(), QPoint(480, 270));
     // The operator turns the picture on the Settings pane; the camera keeps its window.
     rig->window->findChild<QPushButton*>(QStringLiteral("flipVSwitch"))->click();
+    rig->settle();
     QCOMPARE(rig->camera(0).value(flipV), flipOn);
     QCOMPARE(spinValues(), QPoint(-480, -270));
     QCOMPARE(editor()->roi(), windowAt(-480, -270));

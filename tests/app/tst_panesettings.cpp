@@ -89,7 +89,8 @@ private slots:
     void nameLeftUnchangedSendsNothing();
     void ownSlotChosenDoesNothing();
     void unreadableSlotSelectsNone();
-    void temperatureBelowZero();
+    void temperatureShown_data();
+    void temperatureShown();
 
 private:
     PaneSettings* pane() const { return rig->window->findChild<PaneSettings*>(); }
@@ -181,8 +182,9 @@ void TestPaneSettings::refreshShowsCameraValues() {
     QVERIFY(!control<KezPushButton>("applyButton")->isEnabled());
     QCOMPARE(control<QLineEdit>("nameEditor")->text(), QStringLiteral("CamA"));
     QCOMPARE(list("slotList")->currentText(), QStringLiteral("Slot 1"));
-    QCOMPARE(control<QLineEdit>("temperatureField")->text(), QStringLiteral("41 C / 105 F"));
-    QCOMPARE(control<QLineEdit>("portField")->text(),
+    QCOMPARE(control<QLineEdit>("temperatureField")->text(), QStringLiteral("41 C / 106 F"));
+    // Whole in the tooltip; the field shortens a path too long for it (tst_textfit).
+    QCOMPARE(control<QLineEdit>("portField")->toolTip(),
              rig->deviceSet()->currentDevice()->portName());
     QCOMPARE(rig->commands(), QStringList());
 }
@@ -617,6 +619,7 @@ void TestPaneSettings::renaming() {
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(editor->text(), name);
+    rig->settle();
     QCOMPARE((QList<int>{sim(vellsim::key::userReg0), sim(vellsim::key::userReg1),
                          sim(vellsim::key::userReg2)}),
              registers);
@@ -711,12 +714,23 @@ void TestPaneSettings::unreadableSlotSelectsNone() {
     QCOMPARE(list("slotList")->currentText(), QStringLiteral("Slot 1"));
     rig->camera(0).setFault(vellsim::Fault::Error);
     pane()->infoRefresh(false);
-    QCOMPARE(list("slotList")->currentIndex(), -1);
+    QTRY_COMPARE(list("slotList")->currentIndex(), -1);
 }
 
-void TestPaneSettings::temperatureBelowZero() {
-    QVERIFY(rig->cameraStart({{vellsim::key::temperature, -5}}));
-    QCOMPARE(control<QLineEdit>("temperatureField")->text(), QStringLiteral("-5 C / 23 F"));
+void TestPaneSettings::temperatureShown_data() {
+    QTest::addColumn<int>("celsius");
+    QTest::addColumn<QString>("shown");
+    // Fahrenheit to the nearest degree: 107.6 is 108, not 107.
+    QTest::newRow("42 C") << 42 << "42 C / 108 F";
+    QTest::newRow("41 C") << 41 << "41 C / 106 F";
+    QTest::newRow("below zero") << -5 << "-5 C / 23 F";
+}
+
+void TestPaneSettings::temperatureShown() {
+    QFETCH(int, celsius);
+    QFETCH(QString, shown);
+    QVERIFY(rig->cameraStart({{vellsim::key::temperature, celsius}}));
+    QCOMPARE(control<QLineEdit>("temperatureField")->text(), shown);
 }
 
 QTEST_MAIN(TestPaneSettings)

@@ -2,8 +2,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -48,15 +49,19 @@ void onModal(std::function<void(T*)> action, int triesLeft = 200) {
     });
 }
 
-// Answers the naming dialog with the text, or cancels it when text is null; what it proposed
-// and its title go to the pointers.
-void nameDialogAnswer(const QString& text, QString* proposed = nullptr, QString* title = nullptr) {
+// Answers the naming dialog with the text, or cancels it when text is null; what it proposed,
+// its title and the most its field takes go to the pointers.
+void nameDialogAnswer(const QString& text, QString* proposed = nullptr, QString* title = nullptr,
+                      int* fieldLimit = nullptr) {
     onModal<QInputDialog>([=](QInputDialog* dialog) {
         if (proposed) {
             *proposed = dialog->textValue();
         }
         if (title) {
             *title = dialog->windowTitle() + QLatin1Char('|') + dialog->labelText();
+        }
+        if (fieldLimit) {
+            *fieldLimit = dialog->findChild<QLineEdit*>()->maxLength();
         }
         if (text.isNull()) {
             dialog->reject();
@@ -87,6 +92,15 @@ void fileDialogAnswer(QFileDialog* dialog, const QString& path) {
     static_cast<QDialog*>(dialog)->accept();
 }
 
+// Relative luminance of a colour, as WCAG defines it for contrast.
+double luminance(const QColor& colour) {
+    auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
 int storedValue(const QString& key, int fallback = -99) {
     return QSettings().value(key, fallback).toInt();
 }
@@ -94,17 +108,7 @@ int storedValue(const QString& key, int fallback = -99) {
 // Runs the command-line client on the test's settings: its exit status (-1 when it did not end)
 // and what it wrote on standard error.
 int cliRun(const QStringList& arguments, QString* errors = nullptr) {
-    QProcess process;
-    process.start(QStringLiteral(VELLCAM_CLI), arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    if (errors) {
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return programRun(QStringLiteral(VELLCAM_CLI), arguments, errors);
 }
 
 // Every record of a preset as text, read afresh (the client writes the same file).
@@ -183,8 +187,10 @@ private slots:
     void cameraBankOnTheWire();
     void naming_data();
     void naming();
-    void renameOfEmptyPresetRefused_data();
     void renameOfEmptyPresetRefused();
+    void cameraMemoryHasNoRename();
+    void litPresetNumberReadable_data();
+    void litPresetNumberReadable();
     void typeMenuSwitchesTheBank();
     void clearAllAsksFirst_data();
     void clearAllAsksFirst();
@@ -214,6 +220,15 @@ private:
     QPushButton* presetButton(int index) const {
         return rig->window->findChild<QPushButton*>(
             QStringLiteral("presetButton%1").arg(index + 1));
+    }
+    // The index of the lit preset button, -1 for none.
+    int litPreset() const {
+        for (int index = 0; index < presetCount; ++index) {
+            if (presetButton(index)->isChecked()) {
+                return index;
+            }
+        }
+        return -1;
     }
     void presetMenuRun(int index, int code) {
         popupChoose(code);
@@ -251,8 +266,8 @@ void TestPresets::presetRowShowsWithTheCamera() {
     QVERIFY(rig->cameraStart());
     QVERIFY(rig->child<QLabel>("presetTypeLabel")->isVisible());
     QVERIFY(presetButton(15)->isVisible());
-    // A fresh store: the ePTZ bank with every preset empty, button 1 checked.
-    QVERIFY(presetButton(0)->isChecked());
+    // A fresh store: the ePTZ bank with every preset empty, none lit.
+    QCOMPARE(litPreset(), -1);
     QVERIFY(presetButton(3)->toolTip().startsWith("(empty)\nNo value has been saved"));
 }
 
@@ -281,7 +296,7 @@ void TestPresets::globalRecallRestoresTheCamera() {
                                   {visca_ept_position, 100, 200},
                                   {visca_auto_exp_mode, 11, -1},
                                   {visca_video_format, 19, -1}}) {
-        QCOMPARE(viscaSet(camera, id, val1, val2), 0);
+        QCOMPARE(workerSet(camera, id, val1, val2), 0);
     }
     camera->zoomSpeed = 6;
     rig->wireClear();
@@ -308,11 +323,12 @@ void TestPresets::globalRecallSendsNothingWhenTheCameraMatches() {
     // Manual exposure: the Camera pane does not follow the camera with reads of its own.
     QVERIFY(rig->cameraStart({{key::aeMode, 3}}));
     // Set from the window, so the cache holds what was sent.
-    QCOMPARE(viscaSet(device(), visca_flipv, 2, -1), 0);
-    QCOMPARE(viscaSet(device(), visca_nr_2d3d, 4, 1), 0);
+    QCOMPARE(workerSet(device(), visca_flipv, 2, -1), 0);
+    QCOMPARE(workerSet(device(), visca_nr_2d3d, 4, 1), 0);
     QSettings().setValue("Global0_preset_available", 1);
     window()->presetType = Global;
     window()->presetSet(0);
+    rig->settle();
     if (cacheEmptied) {
         device()->cacheInvalidate();
     }
@@ -346,8 +362,8 @@ void TestPresets::globalRecallExposureStep() {
     QFETCH(QStringList, sent);
     QFETCH(QString, checkedButton);
     QVERIFY(globalStored({{key::aeMode, storedMode}, {key::iris, 9}}));
-    QCOMPARE(viscaSet(device(), visca_auto_exp_mode, cameraMode, -1), 0);
-    QCOMPARE(viscaSet(device(), visca_iris_value, 4, -1), 0);
+    QCOMPARE(workerSet(device(), visca_auto_exp_mode, cameraMode, -1), 0);
+    QCOMPARE(workerSet(device(), visca_iris_value, 4, -1), 0);
     rig->wireClear();
     window()->presetRecall(0);
     QCOMPARE(rig->commands(), sent);
@@ -379,6 +395,7 @@ void TestPresets::focusModeIsStoredAsTheCameraState() {
     QSettings().setValue("Global0_preset_available", 1);
     window()->presetType = Global;
     window()->presetSet(0);
+    rig->settle();
     QCOMPARE(storedValue("Global0_visca_focus_auto_val1"), 3);
 
     // Read back from the camera, manual focus stays manual through a recall.
@@ -402,11 +419,12 @@ void TestPresets::eptzStoreAndRecall() {
     QVERIFY(rig->cameraStart({{key::eptPan, -16}, {key::eptTilt, 300}}));
     window()->presetType = Eptz;
     window()->presetSet(3);
+    rig->settle();
     QCOMPARE(storedValue("Eptz3_visca_ept_position_pan"), -16);
     QCOMPARE(storedValue("Eptz3_visca_ept_position_tilt"), 300);
     QVERIFY(presetButton(3)->isChecked());
 
-    QCOMPARE(viscaSet(device(), visca_ept_position, 100, 200), 0);
+    QCOMPARE(workerSet(device(), visca_ept_position, 100, 200), 0);
     rig->wireClear();
     QSignalSpy resyncs(window(), &MainWindow::sig_resync);
     QTest::mouseClick(presetButton(5), Qt::LeftButton);
@@ -454,6 +472,7 @@ void TestPresets::globalSetStoresNothingWhenNothingReads() {
         nameDialogAnswer("Stage");
     }
     window()->presetSet(2);
+    rig->settle();
     QCOMPARE(presetAvailable(Global, 2), overwritten);
     QCOMPARE(storedValue("Global2_visca_zoom_value_val1"), overwritten ? 0x1000 : -99);
     QCOMPARE(storedValue("Global2_zoom_speed_val1"), overwritten ? 4 : -99);
@@ -551,6 +570,7 @@ void TestPresets::controllerWaitsWhileNamingDialogIsOpen() {
     window()->slot_controlButtonPush(405, true);
     window()->slot_controlButtonClick(100);
     window()->slot_controlButtonPush(405, false);
+    rig->settle();
     QCOMPARE(secondDialogs, 0);
     QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
     QVERIFY(presetAvailable(Global, 0));
@@ -571,17 +591,25 @@ void TestPresets::withoutCameraNothingIsStored() {
 
 void TestPresets::cameraBankOnTheWire_data() {
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("Set") << 0 << QStringList{"04 3F 01 05"};
+    QTest::newRow("Set") << 0 << QString() << QStringList{"04 3F 01 05"};
     // The recall reloads the camera, which starts with an interface clear.
-    QTest::newRow("Recall") << 1 << QStringList{"04 3F 02 05", "00 01"};
-    QTest::newRow("Clear") << 2 << QStringList{"04 3F 00 05"};
+    QTest::newRow("Recall") << 1 << QString() << QStringList{"04 3F 02 05", "00 01"};
+    // A camera memory is gone for good: Clear asks first.
+    QTest::newRow("Clear") << 2 << "Clear Memory" << QStringList{"04 3F 00 05"};
+    QTest::newRow("Clear, cancelled") << 2 << "Cancel" << QStringList();
 }
 
 void TestPresets::cameraBankOnTheWire() {
     QFETCH(int, code);
+    QFETCH(QString, answer);
     QFETCH(QStringList, sent);
     QVERIFY(rig->cameraStart());
+    messageBoxText.clear();
+    if (!answer.isNull()) {
+        messageBoxAnswer(answer);
+    }
     window()->presetType = Camera;
     window()->presetRefreshAll();
     QCOMPARE(presetButton(5)->toolTip(),
@@ -591,6 +619,10 @@ void TestPresets::cameraBankOnTheWire() {
     presetMenuRun(5, code);
     QVERIFY(rig->waitConnected());
     QTRY_COMPARE(rig->commands(), sent);
+    QCOMPARE(messageBoxText,
+             answer.isNull() ? QString()
+                             : QStringLiteral("Clear camera preset 6 (camera memory 5) of \"CamA\" "
+                                              "(slot 1)?"));
     QCOMPARE(storedValue("prefs/presetType_selected"), int(Camera));
     QCOMPARE(storedValue("prefs/saved_preset"), code == 1 ? 5 : -99);
 }
@@ -616,10 +648,14 @@ void TestPresets::naming() {
     window()->presetType = type;
     QString proposed;
     QString title;
-    nameDialogAnswer(entered, &proposed, &title);
+    int fieldLimit = 0;
+    nameDialogAnswer(entered, &proposed, &title, &fieldLimit);
     presetMenuRun(6, 0);
     QTRY_VERIFY(!title.isEmpty());
+    rig->settle();
     QCOMPARE(proposed, QStringLiteral("untitled"));
+    // The field takes no more than a name keeps.
+    QCOMPARE(fieldLimit, 64);
     const QString typeName = presetTypeName(type);
     QCOMPARE(title, QStringLiteral("Name Preset %1-7").arg(typeName) + QString(35, ' ') + '|' +
                         QStringLiteral("Set preset name for %1-7").arg(typeName) +
@@ -644,23 +680,75 @@ void TestPresets::naming() {
     }
 }
 
-void TestPresets::renameOfEmptyPresetRefused_data() {
-    QTest::addColumn<int>("type");
-    QTest::newRow("Global") << int(Global);
-    QTest::newRow("Camera") << int(Camera);
-}
-
 void TestPresets::renameOfEmptyPresetRefused() {
-    QFETCH(int, type);
     QVERIFY(rig->cameraStart());
-    window()->presetType = type;
+    window()->presetType = Global;
     messageBoxText.clear();
     messageBoxAnswer("OK");
     presetMenuRun(2, 3);
     QTRY_VERIFY(messageBoxText.startsWith("You cannot rename an empty preset.\n\nUse the \"Set\""));
-    QVERIFY(!presetAvailable(type, 2));
-    QVERIFY(!QSettings().contains(presetKey(type, 2, "preset_name")));
+    QVERIFY(!presetAvailable(Global, 2));
+    QVERIFY(!QSettings().contains(presetKey(Global, 2, "preset_name")));
     QCOMPARE(rig->commands(), QStringList());
+}
+
+// A camera memory has no name: its menu offers no renaming (and no talk of empty presets).
+void TestPresets::cameraMemoryHasNoRename() {
+    QVERIFY(rig->cameraStart());
+    window()->presetType = Camera;
+    bool renameEnabled = true;
+    QTimer::singleShot(50, [&renameEnabled] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Rename...")) {
+                renameEnabled = action->isEnabled();
+            }
+        }
+        menu->close();
+    });
+    emit presetButton(2)->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(!renameEnabled);
+}
+
+// The lit button's number reads against its yellow, stored preset or not (WCAG's 4.5:1).
+void TestPresets::litPresetNumberReadable_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored") << true;
+    QTest::newRow("empty") << false;
+}
+
+void TestPresets::litPresetNumberReadable() {
+    QFETCH(bool, stored);
+    QSettings().setValue("Global3_preset_available", stored ? 1 : 0);
+    QVERIFY(rig->cameraStart());
+    window()->presetType = Global;
+    window()->presetRefreshAll();
+    QPushButton* button = presetButton(3);
+    button->setChecked(true);
+    const QImage lit = button->grab().toImage();
+    button->setText(QString());
+    const QImage bare = button->grab().toImage();
+    button->setText(QStringLiteral("4"));
+    // The text's pixels are those the text changed; its core is the one that differs most.
+    double textLuminance = -1;
+    double backLuminance = 0;
+    double difference = 0;
+    for (int y = 0; y < lit.height(); ++y) {
+        for (int x = 0; x < lit.width(); ++x) {
+            const double back = luminance(bare.pixelColor(x, y));
+            const double text = luminance(lit.pixelColor(x, y));
+            if (std::abs(text - back) > difference) {
+                difference = std::abs(text - back);
+                textLuminance = text;
+                backLuminance = back;
+            }
+        }
+    }
+    QVERIFY(textLuminance >= 0);
+    const double contrast = (std::max(textLuminance, backLuminance) + 0.05) /
+                            (std::min(textLuminance, backLuminance) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast)));
 }
 
 void TestPresets::typeMenuSwitchesTheBank() {
@@ -700,8 +788,8 @@ void TestPresets::clearAllAsksFirst() {
     messageBoxAnswer(answer);
     typeMenuRun(5);
     QTRY_COMPARE(messageBoxText,
-                 QStringLiteral("Are you sure you wish to delete all ePTZ and Global preferences "
-                                "saved in your local Preference file?\n"));
+                 QStringLiteral("Are you sure you wish to delete all ePTZ and Global presets "
+                                "stored on this computer?"));
     const bool kept = answer == "Cancel";
     QCOMPARE(presetAvailable(Global, 4), kept);
     QCOMPARE(presetAvailable(Eptz, 15), kept);
@@ -715,12 +803,16 @@ void TestPresets::startupRestore_data() {
     QTest::addColumn<int>("saved");
     QTest::addColumn<int>("typeAfter");
     QTest::addColumn<int>("checkedAfter");
+    // checkedAfter -1: no button lit.
     QTest::newRow("the recalled camera memory wins") << QVariant(1) << 2 << 5 << 1 << 5;
     QTest::newRow("no camera memory recalled") << QVariant(2) << 2 << -1 << 2 << 2;
-    QTest::newRow("the default memory is no button") << QVariant(0) << 2 << 127 << 0 << 2;
+    QTest::newRow("a stored preset") << QVariant(1) << 1 << -1 << 1 << 1;
+    // An empty preset lights nothing, as its recall would not.
+    QTest::newRow("an empty preset") << QVariant(1) << 2 << -1 << 1 << -1;
+    QTest::newRow("the default memory is no button") << QVariant(0) << 2 << 127 << 0 << -1;
     QTest::newRow("out of range, clamped") << QVariant(7) << 40 << -1 << 2 << 15;
-    QTest::newRow("below range, clamped") << QVariant(-3) << -4 << -1 << 0 << 0;
-    QTest::newRow("not a number") << QVariant("global") << 2 << -1 << 0 << 2;
+    QTest::newRow("below range, clamped") << QVariant(-3) << -4 << -1 << 0 << -1;
+    QTest::newRow("not a number") << QVariant("global") << 2 << -1 << 0 << -1;
 }
 
 void TestPresets::startupRestore() {
@@ -736,7 +828,7 @@ void TestPresets::startupRestore() {
     settings.setValue("Global1_preset_available", 1);
     QVERIFY(rig->start({}));
     QCOMPARE(window()->presetType, typeAfter);
-    QVERIFY(presetButton(checkedAfter)->isChecked());
+    QCOMPARE(litPreset(), checkedAfter);
     // The bank's look came up with it.
     QCOMPARE(presetButton(1)->styleSheet().contains("color:rgb(210,210,210)"), typeAfter != Eptz);
 }
@@ -791,7 +883,7 @@ void TestPresets::digitKeyActsOncePerPressWithoutChords() {
     QTest::keyPress(window(), Qt::Key_2, mods);
     for (int i = 0; i < 3; ++i) {
         // The camera's lens moved meanwhile, so a recall would send the zoom again.
-        QCOMPARE(viscaSet(device(), visca_zoom_value, 0x2000 + i, -1), 0);
+        QCOMPARE(workerSet(device(), visca_zoom_value, 0x2000 + i, -1), 0);
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_2, mods, QStringLiteral("2"), true);
         QApplication::sendEvent(window(), &repeat);
     }
@@ -815,10 +907,9 @@ void TestPresets::emptyPresetDigitLightsNothing() {
     QVERIFY(rig->cameraStart());
     window()->presetType = type;
     window()->presetRefreshAll();
-    QVERIFY(presetButton(0)->isChecked());
+    QCOMPARE(litPreset(), -1);
     QTest::keyClick(window(), Qt::Key_7);
-    QCOMPARE(presetButton(6)->isChecked(), lit);
-    QCOMPARE(presetButton(0)->isChecked(), !lit);
+    QCOMPARE(litPreset(), lit ? 6 : -1);
     // The controller's recall of an empty preset leaves the buttons alone too (once a Camera
     // recall's reading back is over).
     QVERIFY(rig->waitConnected());
@@ -838,7 +929,7 @@ void TestPresets::digitsInSpinBoxRecallNothing() {
     spinBox->clear();
     QTest::keyClicks(spinBox, QStringLiteral("31"));
     QCOMPARE(spinBox->value(), 31);
-    QVERIFY(presetButton(0)->isChecked());
+    QCOMPARE(litPreset(), -1);
     QCOMPARE(storedValue("prefs/presetIndex_selected"), -99);
     QCOMPARE(rig->commands(), QStringList());
 }
@@ -903,7 +994,7 @@ void TestPresets::importAndExportSayWhatHappened_data() {
     QTest::newRow("export onto a folder")
         << true << "taken.vell"
         << "The presets were not saved to %1; a file already there is "
-        << "Couldn't open save file.";
+        << "Couldn't open save file %1/taken.vell";
     // The folder is never created.
     QTest::newRow("export into a missing folder") << true << "missing/new.vell"
                                                   << "The presets were not saved to %1.\n\n"
@@ -918,7 +1009,7 @@ void TestPresets::importAndExportSayWhatHappened_data() {
     QTest::newRow("import of a missing file")
         << false << "none.vell"
         << "The presets were not imported from %1; the stored presets"
-        << "Couldn't open selected file.";
+        << "Couldn't open selected file %1/none.vell: No such file or directory.";
 }
 
 void TestPresets::importAndExportSayWhatHappened() {
@@ -956,7 +1047,7 @@ void TestPresets::importAndExportSayWhatHappened() {
         window()->presetImport(path);
     }
     QVERIFY2(messageBoxText.startsWith(said.arg(path)), qPrintable(messageBoxText));
-    QVERIFY2(messageBoxText.endsWith(QString(reason).replace("%1", dir.path())),
+    QVERIFY2(messageBoxText.contains(QString(reason).replace("%1", dir.path())),
              qPrintable(messageBoxText));
     QCOMPARE(details, QStringLiteral("%1 Presets|%2")
                           .arg(exporting ? "Export" : "Import")
@@ -1037,7 +1128,7 @@ void TestPresets::cliSendsAndStoresWhatTheWindowDoes() {
     rig->wireClear();
     QSignalSpy recalled(window(), &MainWindow::sig_presetRecalled);
     QVERIFY(window()->presetRecallInBank(bank, 2));
-    QCOMPARE(recalled.count(), 1);
+    QTRY_COMPARE(recalled.count(), 1);
     QCOMPARE(recalled.at(0), QVariantList({bank, 2}));
     // The window queues an ePTZ position and a camera memory for the camera's worker.
     QTRY_VERIFY(!rig->commands().isEmpty());
@@ -1163,7 +1254,14 @@ void TestPresets::globalPresetKeepsItsBytes() {
         rig->wireClear();
         {
             SilenceAfter lost(rig->camera(0), firstRead);
-            QVERIFY(!window()->presetStoreInBank(Global, 2, QString()));
+            bool told = false;
+            bool stored = true;
+            QVERIFY(window()->presetStoreInBank(Global, 2, QString(), [&](bool done) {
+                stored = done;
+                told = true;
+            }));
+            QTRY_VERIFY_WITH_TIMEOUT(told, 15000);
+            QVERIFY(!stored);
         }
         QVERIFY2(receivedHex(rig->camera(0)).contains(firstRead), "the store read nothing");
         QCOMPARE(rig->label("warningLabel")->text(),
@@ -1239,6 +1337,7 @@ void TestPresets::namingLeavesAStoreMadeMeanwhile() {
     });
     presetMenuRun(3, 0);
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    rig->settle();
     QSettings().sync();
     QVERIFY(presetAvailable(Global, 3));
     QCOMPARE(QSettings().value("Global3_preset_name").toString(), QStringLiteral("Elsewhere"));

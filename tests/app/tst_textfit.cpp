@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,6 +34,8 @@ private slots:
     void statusLineTextsFit();
     void gammaResetButtonsInsideTheirBox();
     void portNameInFull();
+    void messageBoxTextBesideItsIcon_data();
+    void messageBoxTextBesideItsIcon();
 
 private:
     PaneSettings* settingsPane() const { return rig->window->findChild<PaneSettings*>(); }
@@ -43,7 +46,7 @@ void TestTextFit::statusLineInBrightMode() {
     // F1.8 with 12 dB added; the gain register holds an older 27 dB.
     QVERIFY(rig->cameraStart({{aeMode, 13}, {bright, 21}, {gain, 10}}));
     QLabel* label = rig->label("fstopGainLabel");
-    QTRY_COMPARE(label->text(), QStringLiteral("1.8/12dB"));
+    QTRY_COMPARE(label->text(), QStringLiteral("f1.8/12dB"));
     QVERIFY2(fits(label, label->text()), qPrintable(label->text()));
 }
 
@@ -57,9 +60,9 @@ void TestTextFit::statusLineTextsFit_data() {
     QTest::newRow("ePTZ") << "eptzLabel" << QStringList{"EPTZ Off", "EPTZ On"};
     QTest::newRow("joystick") << "joystickLabel" << QStringList{"Joystick Off"};
     QTest::newRow("exposure") << "fstopGainLabel"
-                              << QStringList{"Close/33dB", "f9.6/33dB", "1.8/45dB", "14/0dB"};
+                              << QStringList{"Close/33dB", "f9.6/33dB", "f1.8/45dB", "f14/0dB"};
     QTest::newRow("shutter") << "shutterLabel" << QStringList{"1/10000"};
-    QTest::newRow("focus") << "focusLabel" << QStringList{"1500mm"};
+    QTest::newRow("focus") << "focusLabel" << QStringList{"1500mm", "\u221E"};
     QTest::newRow("zoom") << "zoomLabel" << QStringList{"144x", "20.0x", "99.5x"};
 }
 
@@ -103,6 +106,35 @@ void TestTextFit::portNameInFull() {
                             .arg(port->fontMetrics().horizontalAdvance(port->text()))
                             .arg(room)));
     QVERIFY(port->geometry().right() < port->parentWidget()->width());
+}
+
+void TestTextFit::messageBoxTextBesideItsIcon_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << "Put camera \"CamA\" (slot 1) in standby?";
+    QTest::newRow("one long line")
+        << "Clear camera preset 3 (camera memory 2) of \"CamA\" (slot 1)?";
+    QTest::newRow("wrapped") << QString(
+        QStringLiteral("Store the current settings as its default? ").repeated(4));
+}
+
+// The sheet's least width for a message box's labels once widened its icon too, setting the text
+// far off to the icon's right in a wide box; and a line longer than that width was cut.
+void TestTextFit::messageBoxTextBesideItsIcon() {
+    QFETCH(QString, text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Question"), text, QMessageBox::Cancel);
+    box.setInformativeText(QStringLiteral("This cannot be undone."));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(icon && label);
+    const int gap = label->geometry().left() - icon->geometry().right();
+    QVERIFY2(gap < 40, qPrintable(QStringLiteral("%1 pixels between icon and text").arg(gap)));
+    const bool whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                         : label->width() >= label->minimumSizeHint().width();
+    QVERIFY2(whole, qPrintable(QStringLiteral("%1 by %2 pixels for the text")
+                                   .arg(label->width())
+                                   .arg(label->height())));
 }
 
 int main(int argc, char** argv) {

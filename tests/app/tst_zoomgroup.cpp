@@ -96,6 +96,7 @@ void TestZoomGroup::driveStopsAtOrBeyondTheEnd() {
     rig->camera(0).setValue(vellsim::key::zoom, 8000);
     QTest::mouseClick(button(buttonName.toLatin1().constData()), Qt::LeftButton);
     QVERIFY(device()->zoomState != 0);
+    rig->settle();
 
     // The camera's own drive stops quietly; only the position it reports can end the pane's drive.
     rig->camera(0).setValue(vellsim::key::zoomDrive, 0);
@@ -150,7 +151,7 @@ void TestZoomGroup::modeSwitchClampsWithoutSendingPosition() {
     // The stabilizer item switches the camera's stabilizer over.
     popupChoose(256);
     emit zoomSlider()->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(rig->camera(0).value(vellsim::key::stabilizer), 2);
+    QTRY_COMPARE(rig->camera(0).value(vellsim::key::stabilizer), 2);
 }
 
 void TestZoomGroup::controllerAxisSteps() {
@@ -241,7 +242,7 @@ void TestZoomGroup::driveEndsWhenTheCameraEndsIt() {
     QVERIFY(rig->cameraStart());
     vellsim::SimCamera& camera = rig->camera(0);
     if (told == QLatin1String("Global recall")) {
-        QCOMPARE(viscaSet(device(), visca_zoom_value, 1000, -1), 0);
+        QCOMPARE(workerSet(device(), visca_zoom_value, 1000, -1), 0);
         rig->window->globalPresetStore(0);
     }
     if (told == QLatin1String("refused")) {

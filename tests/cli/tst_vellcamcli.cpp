@@ -78,6 +78,7 @@ private slots:
     void slowCommands();
     void listLeavesCameraIds();
     void listNamesTheProgramHoldingAPort();
+    void emptyScanFails();
     void presetsBackUpAndRestore();
     void presetFileRefused();
 };
@@ -233,8 +234,14 @@ void TestVellcamCli::errors_data() {
     };
     row("missing port", {"--port", "/dev/vell-no-such-port", "info"},
         "port /dev/vell-no-such-port does not exist", 1);
+    // The window holds the port: every way to the camera says so, none that it does not answer.
+    // HELD has the port held without naming it.
     row("busy port", {"--port", "BUSY", "info"},
-        "is in use by another program: PID PID (tst_vellcamcli)", 1);
+        "port BUSY is in use by another program: PID PID (tst_vellcamcli)", 1);
+    row("busy port on a scan", {"HELD", "info"},
+        "port BUSY is in use by another program: PID PID (tst_vellcamcli)", 1);
+    row("busy port in its slot", {"HELD", "--slot", "1", "get", "visca_zoom_value"},
+        "port BUSY is in use by another program: PID PID (tst_vellcamcli)", 1);
     row("silent camera", {"--port", "SILENT", "get", "visca_zoom_value"}, "no camera answers on", 1,
         false);
     row("unknown message", {"--port", "PORT", "get", "visca_zoom"}, "unknown message visca_zoom");
@@ -265,7 +272,10 @@ void TestVellcamCli::errors_data() {
     row("name too long", {"--port", "PORT", "name", "CAMERA"}, "1 to 5 printable characters");
     row("memory operation", {"--port", "PORT", "memory", "store", "1"},
         "memory takes set, recall or reset");
-    row("memory number", {"--port", "PORT", "memory", "set", "200"}, "malformed memory number 200");
+    row("memory number", {"--port", "PORT", "memory", "set", "200"},
+        "memory number 200 is out of range (0..127)");
+    row("malformed memory number", {"--port", "PORT", "memory", "set", "2x"},
+        "malformed memory number 2x");
     row("unknown command", {"--port", "PORT", "zoom"}, "unknown command zoom");
     row("no command", {"--port", "PORT"}, "no command given");
     row("unknown option", {"--pot", "PORT", "info"}, "unknown option --pot");
@@ -277,7 +287,7 @@ void TestVellcamCli::errors_data() {
     row("preset bank", {"--port", "PORT", "presets", "recall", "studio", "1"},
         "presets recall takes a bank camera, global or eptz, not studio");
     row("preset number", {"--port", "PORT", "presets", "store", "global", "17"},
-        "malformed preset number 17 (1..16)");
+        "preset number 17 is out of range (1..16)");
     row("name of a camera memory",
         {"--port", "PORT", "presets", "store", "camera", "2", "--name", "A"},
         "camera memories have no name");
@@ -309,7 +319,8 @@ void TestVellcamCli::errors() {
     arguments.replaceInStrings(QRegularExpression("^SILENT$"), pathOf(*silent));
     message.replace(QStringLiteral("PID PID"),
                     QStringLiteral("PID %1").arg(QCoreApplication::applicationPid()));
-    if (arguments.contains("BUSY")) {
+    message.replace(QStringLiteral("BUSY"), pathOf(*sim));
+    if (arguments.removeAll("HELD") > 0 || arguments.contains("BUSY")) {
         QVERIFY(holder.serialOpen());
         sim->clearReceived();
         arguments.replaceInStrings(QRegularExpression("^BUSY$"), pathOf(*sim));
@@ -502,10 +513,11 @@ void TestVellcamCli::listNamesTheProgramHoldingAPort() {
 
     const CliResult list = runCli({"list"});
     QCOMPARE(list.status, 0);
+    // A port that gave no camera gets no slot: no camera ID was read to place it.
     QCOMPARE(
         list.out,
-        QStringLiteral("1  %1  (port is in use by another program: PID %2 (tst_vellcamcli))  -\n"
-                       "2  %3  (no answer)  -\n")
+        QStringLiteral("-  %1  (port is in use by another program: PID %2 (tst_vellcamcli))  -\n"
+                       "-  %3  (no answer)  -\n")
             .arg(pathOf(*held))
             .arg(QCoreApplication::applicationPid())
             .arg(pathOf(*silent)));
@@ -513,6 +525,22 @@ void TestVellcamCli::listNamesTheProgramHoldingAPort() {
     QVERIFY2(json[0].toObject().value("problem").toString().startsWith("is in use by another"),
              qPrintable(QJsonDocument(json).toJson()));
     QVERIFY(!json[1].toObject().contains("problem"));
+    QVERIFY(json[0].toObject().value("slot").isNull());
+    QVERIFY(json[1].toObject().value("slot").isNull());
+}
+
+// A scan that finds nothing fails and says where it looked, as the manual page promises.
+void TestVellcamCli::emptyScanFails() {
+    programSettings().setValue("prefs/extraPorts", QStringList());
+    for (const QStringList& arguments : {QStringList{"list"}, QStringList{"--json", "list"}}) {
+        const CliResult result = runCli(arguments);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err,
+                 QStringLiteral("vellcam-cli: no camera found on the USB adapters or the extra "
+                                "ports of %1\n")
+                     .arg(programSettings().fileName()));
+    }
 }
 
 void TestVellcamCli::presetsBackUpAndRestore() {
@@ -531,13 +559,14 @@ void TestVellcamCli::presetsBackUpAndRestore() {
         settings.setValue("Global0_visca_zoom_value_val1", 4096);
         settings.setValue("Global1_preset_name", "Cleared");
     }
-    const QString listed = QStringLiteral("Eptz 2 \"Door\" pan -5 tilt 9\nGlobal 0 \"Wide\"\n");
+    // Numbered as the buttons are, and as presets recall takes them.
+    const QString listed = QStringLiteral("Eptz 3 \"Door\" pan -5 tilt 9\nGlobal 1 \"Wide\"\n");
     QCOMPARE(runCli({"presets", "list"}).out, listed);
-    QCOMPARE(
-        jsonOf(runCli({"--json", "presets", "list"})).toArray(),
-        QJsonArray({QJsonObject{
-                        {"type", "Eptz"}, {"index", 2}, {"name", "Door"}, {"pan", -5}, {"tilt", 9}},
-                    QJsonObject{{"type", "Global"}, {"index", 0}, {"name", "Wide"}}}));
+    QCOMPARE(jsonOf(runCli({"--json", "presets", "list"})).toArray(),
+             QJsonArray(
+                 {QJsonObject{
+                      {"type", "Eptz"}, {"preset", 3}, {"name", "Door"}, {"pan", -5}, {"tilt", 9}},
+                  QJsonObject{{"type", "Global"}, {"preset", 1}, {"name", "Wide"}}}));
 
     const CliResult exported = runCli({"presets", "export", file});
     QCOMPARE(exported.status, 0);
@@ -565,11 +594,12 @@ void TestVellcamCli::presetFileRefused() {
     const CliResult refused = runCli({"presets", "import", foreign.fileName()});
     QCOMPARE(refused.status, 2);
     QVERIFY2(refused.err.contains("it lists no ePTZ or Global preset"), qPrintable(refused.err));
-    QCOMPARE(runCli({"presets", "list"}).out, QStringLiteral("Global 4 \"untitled\"\n"));
+    QCOMPARE(runCli({"presets", "list"}).out, QStringLiteral("Global 5 \"untitled\"\n"));
 
     const CliResult unreadable = runCli({"presets", "import", dir.filePath("none.vell")});
     QCOMPARE(unreadable.status, 2);
-    QVERIFY(unreadable.err.contains("Couldn't open selected file."));
+    QVERIFY2(unreadable.err.contains("Couldn't open selected file " + dir.filePath("none.vell")),
+             qPrintable(unreadable.err));
 }
 
 QTEST_GUILESS_MAIN(TestVellcamCli)

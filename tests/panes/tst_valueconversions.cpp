@@ -76,13 +76,13 @@ void TestValueConversions::bright_data() {
 
     QTest::newRow("below the first step") << 3 << 0 << "Close";
     QTest::newRow("closed") << 4 << 0 << "Close";
-    QTest::newRow("first step") << 5 << 1 << "14/0";
-    QTest::newRow("fully open") << 17 << 13 << "1.8/0";
-    QTest::newRow("gain added") << 20 << 16 << "1.8/9";
-    QTest::newRow("top") << 32 << 28 << "1.8/45";
-    QTest::newRow("past the top") << 40 << 28 << "1.8/45";
+    QTest::newRow("first step") << 5 << 1 << "f14/0dB";
+    QTest::newRow("fully open") << 17 << 13 << "f1.8/0dB";
+    QTest::newRow("gain added") << 20 << 16 << "f1.8/9dB";
+    QTest::newRow("top") << 32 << 28 << "f1.8/45dB";
+    QTest::newRow("past the top") << 40 << 28 << "f1.8/45dB";
     QTest::newRow("extreme low") << INT_MIN << 0 << "Close";
-    QTest::newRow("extreme high") << INT_MAX << 28 << "1.8/45";
+    QTest::newRow("extreme high") << INT_MAX << 28 << "f1.8/45dB";
 }
 
 void TestValueConversions::bright() {
@@ -108,12 +108,12 @@ void TestValueConversions::gain() {
 void TestValueConversions::focus_data() {
     addConversionColumns();
 
-    QTest::newRow("camera zero is the far end") << 0 << 57344 << "1500";
-    QTest::newRow("camera top is the near end") << 57344 << 0 << "10";
-    QTest::newRow("past the top") << 60000 << 0 << "10";
-    QTest::newRow("negative") << -1 << 57344 << "1500";
-    QTest::newRow("between") << 1000 << 56344 << "1474";
-    QTest::newRow("extreme low") << INT_MIN << 57344 << "1500";
+    QTest::newRow("camera zero is the far end") << 0 << 57344 << "\u221E";
+    QTest::newRow("camera top is the near end") << 57344 << 0 << "10mm";
+    QTest::newRow("past the top") << 60000 << 0 << "10mm";
+    QTest::newRow("negative") << -1 << 57344 << "\u221E";
+    QTest::newRow("between") << 1000 << 56344 << "1474mm";
+    QTest::newRow("extreme low") << INT_MIN << 57344 << "\u221E";
 }
 
 void TestValueConversions::focus() {

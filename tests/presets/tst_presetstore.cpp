@@ -300,7 +300,7 @@ void TestPresetStore::failedExportKeepsTheOldFile_data() {
     QTest::addColumn<bool>("sizeLimited");
     QTest::addColumn<QString>("problemStart");
     QTest::newRow("the disk takes only part of the file") << true << "Couldn't write save file";
-    QTest::newRow("the path is a folder") << false << "Couldn't open save file.";
+    QTest::newRow("the path is a folder") << false << "Couldn't open save file ";
 }
 
 void TestPresetStore::failedExportKeepsTheOldFile() {

@@ -164,6 +164,8 @@ private slots:
     void hostOriginAndTokenRules_data();
     void hostOriginAndTokenRules();
     void cameraNotReadyGetsConflict();
+    void requestDuringCameraReadBackWaits();
+    void otherCameraValuesFollowTheCamera();
     void valuesGoAsThePaneSendsThem();
     void zoomDrivesAndStops();
     void closedSocketStopsItsZoom();
@@ -359,7 +361,7 @@ void TestRemote::cameraNotReadyGetsConflict() {
     rig->window->uiSync(false);
     // The first exchange that gets no answer marks the camera quiet; after it, nothing is sent.
     rig->camera(0).setSilent(true);
-    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
+    workerSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
     QVERIFY(!rig->deviceSet()->currentDevice()->isAnswering());
     rig->wireClear();
     answer = request("POST", "/api/v1/cameras/1/zoom", R"({"drive": "tele"})");
@@ -368,6 +370,37 @@ void TestRemote::cameraNotReadyGetsConflict() {
     answer = request("POST", "/api/v1/presets/camera/2/recall");
     QCOMPARE(answer.status, 409);
     QCOMPARE(rig->commands(), QStringList());
+}
+
+// A button deck's second press while the window reads the camera back after a memory recall: it
+// waits for the camera instead of finding none.
+void TestRemote::requestDuringCameraReadBackWaits() {
+    QVERIFY(remoteStart());
+    // Slow enough replies that the read-back lasts a while.
+    rig->camera(0).setReplyDelayMs(10);
+    QCOMPARE(request("POST", "/api/v1/presets/camera/3/recall").status, 200);
+    QVERIFY(waitUntil([this] { return rig->deviceSet()->installPending(); }, 5000));
+    const HttpAnswer second = request("POST", "/api/v1/presets/camera/4/recall");
+    QCOMPARE(second.status, 200);
+    QVERIFY(rig->waitConnected());
+    QCOMPARE(commandsOf(rig->commands(), "04 3F 02 "), QStringList({"02", "03"}));
+}
+
+// No pane follows a camera that is not selected; what it does by itself still reaches a client
+// that asks for its values.
+void TestRemote::otherCameraValuesFollowTheCamera() {
+    QVERIFY(remoteStart(QStringLiteral("127.0.0.1"), true));
+    auto zoomShown = [this] {
+        return request("GET", "/api/v1/cameras/2/values")
+            .body.value("values")
+            .toObject()
+            .value("visca_zoom_value")
+            .toInt();
+    };
+    QCOMPARE(zoomShown(), rig->camera(1).value(key::zoom));
+    rig->camera(1).setValue(key::zoom, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoomShown(), 5000, 5000);
+    QCOMPARE(rig->deviceSet()->selectedSlot(), 0);
 }
 
 void TestRemote::valuesGoAsThePaneSendsThem() {
@@ -457,7 +490,7 @@ void TestRemote::eventsFollowTheWindow() {
                  })
                  .isEmpty());
     // A value changed by the window's own control reaches the client.
-    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 6, -1);
+    workerSet(rig->deviceSet()->currentDevice(), visca_gain, 6, -1);
     QVERIFY(!client
                  .waitFor([](const QJsonObject& m) {
                      return m.value("event") == "values" &&
@@ -490,7 +523,7 @@ void TestRemote::eventsFollowTheWindow() {
                  .isEmpty());
     // A camera that stops answering.
     rig->camera(1).setSilent(true);
-    viscaSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
+    workerSet(rig->deviceSet()->currentDevice(), visca_gain, 1, -1);
     QVERIFY(!client
                  .waitFor([](const QJsonObject& m) {
                      const QJsonObject slot = m.value("slot").toObject();

@@ -20,6 +20,12 @@ void TestRemotePage::presetButtonAndZoomRocker() {
     QSettings settings;
     settings.setValue("remote/enabled", true);
     settings.setValue("remote/port", port);
+    // What the page shows on a phone: a name as long as a name may be, and a preset cleared since
+    // it was named.
+    settings.setValue("Global0_preset_available", 1);
+    settings.setValue("Global0_preset_name", QString(64, QLatin1Char('W')));
+    settings.setValue("Global1_preset_available", 0);
+    settings.setValue("Global1_preset_name", "Old name");
     QVERIFY(rig->cameraStart());
 
     QProcess browser;

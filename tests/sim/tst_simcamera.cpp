@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 #include "rawclient.h"
 #include "vellcam-sim/simcamera.h"
 #include "vellcam-sim/simstate.h"
@@ -25,10 +28,15 @@ const QString probe = "81 09 00 02 FF";
 const QString probeReply = "90 50 00 20 06 17 01 10 02 FF";
 const QString ackCompletion = "90 41 FF 90 51 FF";
 
-int zoomOnWire(RawClient& client) {
-    client.send("81 09 04 47 FF");
+// The position a lens inquiry (zoom 81 09 04 47 FF, focus 81 09 04 48 FF) answers, or -1.
+int lensOnWire(RawClient& client, const QString& inquiry) {
+    client.send(inquiry);
     const QByteArray r = wireBytes(client.readPacket());
     return r.size() == 7 ? (r[2] << 12) | (r[3] << 8) | (r[4] << 4) | r[5] : -1;
+}
+
+int zoomOnWire(RawClient& client) {
+    return lensOnWire(client, "81 09 04 47 FF");
 }
 
 QString readPackets(RawClient& client, int count) {
@@ -234,6 +242,115 @@ private slots:
         RawClient client(m_link);
         QCOMPARE(repliesTo(client, {"81 01 04 38 02 FF"}), ackCompletion);
         QTRY_COMPARE(cam->value(key::focus), 1000);
+    }
+
+    void realisticReplyTakesOneFieldOfTheFormat_data() {
+        QTest::addColumn<bool>("realistic");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("eptz");
+        QTest::addColumn<int>("fieldUs");
+        QTest::newRow("fast camera") << false << 29 << 3 << 0;
+        QTest::newRow("1080p59.94") << true << 19 << 3 << 16683;
+        QTest::newRow("1080i25: a field") << true << 4 << 3 << 20000;
+        QTest::newRow("UHDp29.97: a frame") << true << 29 << 3 << 33367;
+        QTest::newRow("UHDp29.97 with ePTZ on is 1080p59.94") << true << 29 << 2 << 16683;
+        QTest::newRow("1080p25") << true << 8 << 3 << 40000;
+    }
+
+    void realisticReplyTakesOneFieldOfTheFormat() {
+        QFETCH(bool, realistic);
+        QFETCH(int, format);
+        QFETCH(int, eptz);
+        QFETCH(int, fieldUs);
+        vellsim::Options o;
+        o.realistic = realistic;
+        auto cam = started(o);
+        cam->setValue(key::videoFormat, format);
+        cam->setValue(key::eptOnOff, eptz);
+        RawClient client(m_link);
+        QCOMPARE(repliesTo(client, {}), QString());
+        // A busy machine only adds time: the quickest of a few answers is the camera's own.
+        qint64 quickestUs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            client.send("81 09 04 00 FF");
+            QCOMPARE(client.readPacket(), QString("90 50 02 FF"));
+            quickestUs = std::min(quickestUs, clock.nsecsElapsed() / 1000);
+        }
+        // Below one and a half fields: a frame where a field is due still fails.
+        QVERIFY2(quickestUs >= fieldUs && quickestUs < fieldUs + fieldUs / 2 + 3000,
+                 qPrintable(QString("%1 us").arg(quickestUs)));
+    }
+
+    void realisticLensTravelsBeforeTheCommandCompletes_data() {
+        // "key=value" sets the camera's state, "> packet" is sent and answered first.
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("inquiry");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("travelMs");
+        const QString zoom = "81 09 04 47 FF";
+        // The optical range in 1.5 s, the focus range in 1.5 s.
+        QTest::newRow("zoom position") << QStringList{"visca_zoom_value=0"}
+                                       << "81 01 04 47 01 00 00 00 FF" << zoom << 0 << 4096 << 375;
+        QTest::newRow("focus position in manual focus")
+            << QStringList{"visca_focus_auto=3", "visca_focus_value=8192"}
+            << "81 01 04 48 0A 00 00 00 FF"
+            << "81 09 04 48 FF" << 8192 << 40960 << 858;
+        QTest::newRow("memory recall: the zoom and the focus, the longer counts")
+            << QStringList{"visca_focus_auto=3",      "visca_zoom_value=8192",
+                           "visca_focus_value=30000", "> 81 01 04 3F 01 05 FF",
+                           "visca_zoom_value=0",      "visca_focus_value=8192"}
+            << "81 01 04 3F 02 05 FF" << zoom << 0 << 8192 << 750;
+    }
+
+    void realisticLensTravelsBeforeTheCommandCompletes() {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, command);
+        QFETCH(QString, inquiry);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, travelMs);
+        vellsim::Options o;
+        o.realistic = true;
+        auto cam = started(o);
+        cam->setValue(key::videoFormat, 19);
+        RawClient client(m_link);
+        for (const QString& step : setup) {
+            const QStringList keyValue = step.split('=');
+            if (step.startsWith('>'))
+                QCOMPARE(repliesTo(client, {step.mid(2)}), ackCompletion);
+            else
+                cam->setValue(keyValue[0].toStdString(), keyValue[1].toInt());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        client.send(command);
+        QCOMPARE(client.readPacket(), QString("90 41 FF"));
+        const int moving = lensOnWire(client, inquiry);
+        QVERIFY2(moving > from && moving < to, qPrintable(QString::number(moving)));
+        QCOMPARE(client.readPacket(travelMs + 2000), QString("90 51 FF"));
+        QVERIFY2(clock.elapsed() >= travelMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(lensOnWire(client, inquiry), to);
+    }
+
+    void realisticAutoFocusFollowsTheZoom() {
+        vellsim::Options o;
+        o.realistic = true;
+        auto cam = started(o);
+        cam->setValue(key::videoFormat, 19);
+        const QString focus = "81 09 04 48 FF";
+        RawClient client(m_link);
+        QCOMPARE(lensOnWire(client, focus), 8192);
+        // Half the zoom's way: the subject's focus at 8192 zoom steps is 4096 further.
+        client.send("81 01 04 47 02 00 00 00 FF");
+        QCOMPARE(client.readPacket(), QString("90 41 FF"));
+        const int moving = lensOnWire(client, focus);
+        QVERIFY2(moving > 8192 && moving < 12288, qPrintable(QString::number(moving)));
+        QCOMPARE(client.readPacket(2000), QString("90 51 FF"));
+        QTRY_COMPARE(lensOnWire(client, focus), 12288);
     }
 
     void memoriesKeepAndRestoreValues() {

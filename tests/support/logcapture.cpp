@@ -1,5 +1,7 @@
 #include "logcapture.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <mutex>
 
@@ -25,12 +27,15 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
 }  // namespace
 
 LogCapture::LogCapture() {
+    // The program's debug lines are off unless asked for; tests read them.
+    QLoggingCategory::setFilterRules(QStringLiteral("vell.*.debug=true"));
     std::lock_guard<std::mutex> lock(captureMutex);
     capturedLines.clear();
     earlierHandler = qInstallMessageHandler(collect);
 }
 
 LogCapture::~LogCapture() {
+    QLoggingCategory::setFilterRules(QString());
     std::lock_guard<std::mutex> lock(captureMutex);
     qInstallMessageHandler(earlierHandler);
     earlierHandler = nullptr;

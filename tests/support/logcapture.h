@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Collects every message logged through Qt while it lives, and still hands each to the handler
-// that was there before, so a failing test shows its log. Safe to fill from any thread.
+// Collects every message logged through Qt while it lives (the program's debug lines included), and
+// still hands each to the handler that was there before, so a failing test shows its log. Safe to
+// fill from any thread.
 class LogCapture {
 public:
     LogCapture();

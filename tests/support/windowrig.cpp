@@ -6,15 +6,21 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "app/scanprogressdialog.h"
+#include "devices/cameramessages.h"
+#include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "visca/viscaresult.h"
 #include "wirehex.h"
 
 bool waitUntil(const std::function<bool()>& condition, int ms) {
@@ -26,6 +32,49 @@ bool waitUntil(const std::function<bool()>& condition, int ms) {
         QTest::qWait(10);
     }
     return true;
+}
+
+int workerRun(DeviceInterface* device, const std::function<int(DeviceInterface*)>& exchanges) {
+    std::atomic<bool> done{false};
+    std::atomic<int> result{kViscaFailed};
+    device->queueJob([&] {
+        result = exchanges(device);
+        done = true;
+    });
+    // A camera that does not answer is waited for twice over, each time with a retry.
+    if (!waitUntil([&done] { return done.load(); }, 30000)) {
+        qFatal("the camera's worker did not run the exchanges");
+    }
+    return result;
+}
+
+int workerSet(DeviceInterface* device, int id, int val1, int val2) {
+    return workerRun(device,
+                     [=](DeviceInterface* camera) { return viscaSet(camera, id, val1, val2); });
+}
+
+int workerGet(DeviceInterface* device, int id, int& val1, bool fromCache) {
+    int value = val1;
+    const int result = workerRun(device, [id, &value, fromCache](DeviceInterface* camera) {
+        int unused = -1;
+        return viscaGet(camera, id, value, unused, fromCache);
+    });
+    val1 = value;
+    return result;
+}
+
+int programRun(const QString& program, const QStringList& arguments, QString* errors) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (errors) {
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 vellsim::Options simCamera(int camId, const char* name) {
@@ -101,6 +150,34 @@ WindowRig::WindowRig() : linkDir(std::make_unique<QTemporaryDir>()) {}
 
 WindowRig::~WindowRig() {
     stop();
+}
+
+void WindowRig::settle() const {
+    if (!window) {
+        return;
+    }
+    // What a camera tells the window may queue more work (a camera placed, its slot written).
+    auto idle = [this] {
+        for (DeviceInterface* device : window->findChildren<DeviceInterface*>()) {
+            if (!device->queueIdle()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The window's own periodic work (follow reads, a drive's end) waits meanwhile, as it would
+    // have with no time passing.
+    auto* tick = window->findChild<QTimer*>(QStringLiteral("updateTimer"));
+    const bool ticking = tick->isActive();
+    tick->stop();
+    QDeadlineTimer deadline(20000);
+    do {
+        waitUntil(idle, int(qMax<qint64>(deadline.remainingTime(), 0)));
+        QCoreApplication::processEvents();
+    } while (!idle() && !deadline.hasExpired());
+    if (ticking) {
+        tick->start();
+    }
 }
 
 void WindowRig::stop() {
@@ -191,14 +268,17 @@ QStringList WindowRig::packets(int i, const QString& head) const {
 }
 
 QStringList WindowRig::commands(int i) const {
+    settle();
     return packets(i, QStringLiteral("81 01 "));
 }
 
 QStringList WindowRig::inquiries(int i) const {
+    settle();
     return packets(i, QStringLiteral("81 09 "));
 }
 
 void WindowRig::wireClear(int i) {
+    settle();
     cameras[size_t(i)]->clearReceived();
 }
 
@@ -208,6 +288,9 @@ void WindowTest::initTestCase() {
 }
 
 void WindowTest::init() {
+    // A test runs on the window's thread: an exchange started on it, by the window or by the
+    // test, stops the test.
+    DeviceInterface::exchangeThreadForbid(QThread::currentThread());
     QSettings().clear();
     rig = std::make_unique<WindowRig>();
 }

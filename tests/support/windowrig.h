@@ -14,6 +14,7 @@
 #include "app/mainwindow.h"
 #include "vellcam-sim/simcamera.h"
 
+class DeviceInterface;
 class DeviceSet;
 class QLabel;
 class QMessageBox;
@@ -23,7 +24,17 @@ class QTimer;
 // Polls the event loop until the condition holds; false when the time runs out first.
 bool waitUntil(const std::function<bool()>& condition, int ms);
 
+// Runs exchanges with the camera on its worker, as another source of commands would, and waits
+// for them: the window's thread, on which a test runs, may start none.
+int workerRun(DeviceInterface* device, const std::function<int(DeviceInterface*)>& exchanges);
+int workerSet(DeviceInterface* device, int id, int val1, int val2);
+int workerGet(DeviceInterface* device, int id, int& val1, bool fromCache);
+
 vellsim::Options simCamera(int camId, const char* name);
+
+// Runs a program (the command-line client) to its end; its exit status, or -1 when it crashed or
+// took more than 30 s. Its error output goes to errors when given.
+int programRun(const QString& program, const QStringList& arguments, QString* errors = nullptr);
 
 // The part after the head of the commands that start with it.
 QStringList commandsOf(const QStringList& commands, const QString& head);
@@ -59,10 +70,19 @@ public:
     bool twoCamerasStart();
     // Every camera placed, the connected look shown and no status dialog left.
     bool connected() const;
+    // Connected, and done with what the start asked of the cameras.
     bool waitConnected(int ms = 10000) {
-        return waitUntil([this] { return connected(); }, ms);
+        if (!waitUntil([this] { return connected(); }, ms)) {
+            return false;
+        }
+        settle();
+        return true;
     }
     void stop();
+
+    // Waits until every camera's queue has been run and what the cameras told the window has
+    // reached it; the rig's views of the wire and of the cameras settle first.
+    void settle() const;
 
     QString linkPath(int i) const { return path(QStringLiteral("cam%1").arg(i)); }
     // A path in the rig's own temporary folder.

@@ -247,25 +247,30 @@ void TestSegmentSlider::handleText_data() {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("known");
 
     const QColor white(Qt::white);
     const QColor amber(240, 151, 1);
     const QColor yellow(255, 205, 1);
     const QColor dark(19, 19, 19);
-    QTest::newRow("digital zoom, optical range") << 2 << 16384 << true << "12.0x" << white;
-    QTest::newRow("digital zoom, digital range") << 2 << 16385 << true << "12.0x" << amber;
-    QTest::newRow("super zoom, optical range") << 1 << 16384 << true << "12.0x" << white;
-    QTest::newRow("super zoom, super range") << 1 << 16385 << true << "12.0x" << yellow;
-    QTest::newRow("super zoom, own curve") << 1 << 20000 << true << "15.5x" << yellow;
-    QTest::newRow("optical zoom") << 0 << 8192 << true << "3.2x" << white;
-    QTest::newRow("aperture") << 3 << 13 << true << "f1.8" << white;
-    QTest::newRow("bright, fully open") << 4 << 13 << true << "1.8/0" << white;
-    QTest::newRow("bright, gain added") << 4 << 14 << true << "1.8/3" << amber;
-    QTest::newRow("gain") << 5 << 11 << true << "33dB" << white;
-    QTest::newRow("focus") << 6 << 28672 << true << "755" << white;
-    QTest::newRow("mini slider has none") << 7 << 3 << true << "" << white;
-    QTest::newRow("disabled digital range") << 2 << 20000 << false << "27.2x" << dark;
-    QTest::newRow("disabled gain") << 5 << 3 << false << "9dB" << dark;
+    auto row = [](const char* name, int kind, int value, bool enabled, const char* text,
+                  const QColor& colour, bool known = true) {
+        QTest::newRow(name) << kind << value << enabled << QString::fromUtf8(text) << colour
+                            << known;
+    };
+    row("digital zoom, optical range", 2, 16384, true, "12.0x", white);
+    row("digital zoom, digital range", 2, 16385, true, "12.0x", amber);
+    row("super zoom, optical range", 1, 16384, true, "12.0x", white);
+    row("super zoom, super range", 1, 16385, true, "12.0x", yellow);
+    row("super zoom, own curve", 1, 20000, true, "15.5x", yellow);
+    row("optical zoom", 0, 8192, true, "3.2x", white);
+    row("aperture", 3, 13, true, "f1.8", white);
+    row("gain", 5, 11, true, "33dB", white);
+    row("focus", 6, 28672, true, "755mm", white);
+    row("mini slider has none", 7, 3, true, "", white);
+    row("disabled digital range", 2, 20000, false, "27.2x", dark);
+    row("disabled gain", 5, 3, false, "9dB", dark);
+    row("no value from the camera", 3, 13, true, "---", white, false);
 }
 
 // Only the text's fully covered pixels carry the exact pen colour, and they are the same whatever
@@ -276,11 +281,14 @@ void TestSegmentSlider::handleText() {
     QFETCH(bool, enabled);
     QFETCH(QString, text);
     QFETCH(QColor, colour);
+    QFETCH(bool, known);
 
     ProbeSlider slider;
     showSlider(slider, kind, Range{0, 0}, 441);
     slider.setValue(value);
     slider.setEnabled(enabled);
+    slider.valueKnownSet(known);
+    QCOMPARE(slider.handleText(), text);
     const QImage image = slider.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QRect handle = slider.handleRect();
 
@@ -290,8 +298,15 @@ void TestSegmentSlider::handleText() {
     expected.setDotsPerMeterY(qRound(slider.logicalDpiY() / 0.0254));
     expected.fill(Qt::transparent);
     {
+        // A text wider than the handle is drawn at the largest size that keeps it 2 pixels
+        // inside the handle's edges.
+        QFont fitted = slider.font();
+        fitted.setPixelSize(QFontInfo(fitted).pixelSize());
+        while (QFontMetrics(fitted).horizontalAdvance(text) > handle.width() - 4) {
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+        }
         QPainter painter(&expected);
-        painter.setFont(slider.font());
+        painter.setFont(fitted);
         painter.setPen(colour);
         painter.drawText(handle, Qt::AlignCenter, text);
     }

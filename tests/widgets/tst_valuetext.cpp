@@ -43,11 +43,11 @@ void TestValueText::text_data() {
     QTest::newRow("iris negative") << -1 << 3 << "-1";
 
     QTest::newRow("bright closed") << 0 << 4 << "Close";
-    QTest::newRow("bright 14") << 1 << 4 << "14/0";
-    QTest::newRow("bright 2.0") << 12 << 4 << "2.0/0";
-    QTest::newRow("bright fully open") << 13 << 4 << "1.8/0";
-    QTest::newRow("bright first added gain") << 14 << 4 << "1.8/3";
-    QTest::newRow("bright end") << 28 << 4 << "1.8/45";
+    QTest::newRow("bright 14") << 1 << 4 << "f14/0dB";
+    QTest::newRow("bright 2.0") << 12 << 4 << "f2.0/0dB";
+    QTest::newRow("bright fully open") << 13 << 4 << "f1.8/0dB";
+    QTest::newRow("bright first added gain") << 14 << 4 << "f1.8/3dB";
+    QTest::newRow("bright end") << 28 << 4 << "f1.8/45dB";
 
     QTest::newRow("gain 0") << 0 << 5 << "0dB";
     QTest::newRow("gain 18") << 6 << 5 << "18dB";
@@ -55,9 +55,10 @@ void TestValueText::text_data() {
     QTest::newRow("gain past the table") << 12 << 5 << "12";
     QTest::newRow("gain negative") << -1 << 5 << "-1";
 
-    QTest::newRow("focus near end") << 0 << 6 << "10";
-    QTest::newRow("focus middle") << 28672 << 6 << "755";
-    QTest::newRow("focus far end") << 57344 << 6 << "1500";
+    QTest::newRow("focus near end") << 0 << 6 << "10mm";
+    QTest::newRow("focus middle") << 28672 << 6 << "755mm";
+    QTest::newRow("focus just short of infinity") << 57343 << 6 << "1500mm";
+    QTest::newRow("focus at infinity") << 57344 << 6 << "\u221E";
 
     QTest::newRow("mini slider has no text") << 3 << 7 << "";
     QTest::newRow("no kind yet") << 5 << -1 << "5";

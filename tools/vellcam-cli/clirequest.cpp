@@ -32,7 +32,7 @@ const char* const cliUsage =
     "  presets export FILE       write the ePTZ and Global presets of the settings to a preset "
     "file\n"
     "  presets import FILE       read a preset file into the settings, as the window's Import...\n"
-    "  presets list              the stored ePTZ and Global presets\n"
+    "  presets list              the stored ePTZ and Global presets, numbered 1..16\n"
     "  presets recall BANK N     recall preset N (1..16) of a bank (camera, global or eptz) on "
     "the camera,\n"
     "                            sending what the window's preset button sends\n"
@@ -215,8 +215,11 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
         else
             return fail(error,
                         QStringLiteral("memory takes set, recall or reset, not %1").arg(operation));
-        if (!parseNumber(words[1], &val1) || val1 < 0 || val1 > 127)
-            return fail(error, QStringLiteral("malformed memory number %1 (0..127)").arg(words[1]));
+        if (!parseNumber(words[1], &val1))
+            return fail(error, QStringLiteral("malformed memory number %1").arg(words[1]));
+        if (val1 < 0 || val1 > 127)
+            return fail(error,
+                        QStringLiteral("memory number %1 is out of range (0..127)").arg(words[1]));
         return true;
     }
     if (command == QLatin1String("presets")) {
@@ -243,8 +246,10 @@ bool CliRequest::parse(const QStringList& arguments, QString* error) {
                             QStringLiteral("presets %1 takes a bank camera, global or eptz, not %2")
                                 .arg(operation, words[1]));
             // Numbered as on the window's preset buttons.
-            if (!parseNumber(words[2], &val1) || val1 < 1 || val1 > presetCount)
-                return fail(error, QStringLiteral("malformed preset number %1 (1..%2)")
+            if (!parseNumber(words[2], &val1))
+                return fail(error, QStringLiteral("malformed preset number %1").arg(words[2]));
+            if (val1 < 1 || val1 > presetCount)
+                return fail(error, QStringLiteral("preset number %1 is out of range (1..%2)")
                                        .arg(words[2])
                                        .arg(presetCount));
             --val1;

@@ -4,15 +4,18 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "operations/cameraoperations.h"
 #include "presets/presetcamera.h"
 #include "presets/presetstore.h"
 #include "visca/viscaresult.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +64,13 @@ QString failureText(DeviceInterface* device, const QString& name) {
         default:
             return QStringLiteral("%1 could not be sent to the camera").arg(name);
     }
+}
+
+// Why a port gave no camera: another program holds it, or nothing answers there.
+QString portFailureText(const QString& path) {
+    const QString problem = portOpenProblem(path);
+    return problem.isEmpty() ? QStringLiteral("no camera answers on %1").arg(path)
+                             : QStringLiteral("port %1 %2").arg(path, problem);
 }
 
 bool refused(DeviceInterface* device) {
@@ -116,7 +126,7 @@ bool CliRunner::connectPort() {
     }
     m_device = std::make_unique<DeviceInterface>(nullptr, PortDescription::fromPath(path));
     if (viscaSet(m_device.get(), visca_msg_open, -1, -1) != 0) {
-        fail(QStringLiteral("no camera answers on %1").arg(path));
+        fail(portFailureText(path));
         return false;
     }
     return true;
@@ -140,22 +150,34 @@ bool CliRunner::connectScan() {
 DeviceInterface* CliRunner::targetDevice() {
     if (m_device)
         return m_device.get();
-    int slot = m_request.slot;
-    if (slot < 0) {
-        for (slot = 0; slot < DeviceSet::slotCount && !m_set->slotDevice(slot); ++slot) {
+    DeviceInterface* device = nullptr;
+    if (m_request.slot >= 0) {
+        device = m_set->slotDevice(m_request.slot);
+    } else {
+        // The first camera that was read; a port that gave none is only the answer when no
+        // other port gave one.
+        for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
+            DeviceInterface* candidate = m_set->slotDevice(slot);
+            if (candidate && (!device || (!device->isOpen() && candidate->isOpen())))
+                device = candidate;
         }
     }
-    DeviceInterface* device = m_set->slotDevice(slot);
     if (!device) {
-        fail(m_request.slot < 0 ? QStringLiteral("no camera found")
-                                : QStringLiteral("camera slot %1 is empty").arg(slot + 1));
+        fail(m_request.slot < 0
+                 ? noCameraText()
+                 : QStringLiteral("camera slot %1 is empty").arg(m_request.slot + 1));
         return nullptr;
     }
     if (!device->isOpen()) {
-        fail(QStringLiteral("no camera answers on %1").arg(device->portName()));
+        fail(portFailureText(device->portName()));
         return nullptr;
     }
     return device;
+}
+
+QString CliRunner::noCameraText() const {
+    return QStringLiteral("no camera found on the USB adapters or the extra ports of %1")
+        .arg(QSettings().fileName());
 }
 
 int CliRunner::run() {
@@ -168,7 +190,19 @@ int CliRunner::run() {
     if (m_request.command == CliRequest::Command::List)
         return list();
     DeviceInterface* device = targetDevice();
-    return device ? runOn(device) : 1;
+    if (!device)
+        return 1;
+    // The command runs as one job of the camera's operations, where the window's exchanges run,
+    // and the client waits for it as a script expects.
+    QEventLoop loop;
+    int status = 1;
+    CameraOperations::of(device)->job([this](DeviceInterface* camera) { return runOn(camera); },
+                                      [&loop, &status](int result) {
+                                          status = result;
+                                          loop.quit();
+                                      });
+    loop.exec();
+    return status;
 }
 
 int CliRunner::list() {
@@ -177,10 +211,13 @@ int CliRunner::list() {
         cameras.append({-1, m_device.get()});
     } else {
         for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
+            // A port that gave no camera has no slot: only a camera's own ID places it.
             if (DeviceInterface* device = m_set->slotDevice(slot))
-                cameras.append({slot, device});
+                cameras.append({device->isOpen() ? slot : -1, device});
         }
     }
+    if (cameras.isEmpty())
+        return fail(noCameraText());
     QStringList lines;
     QJsonArray array;
     for (const auto& [slot, device] : cameras) {
@@ -238,9 +275,10 @@ int CliRunner::presets() {
             if (member("preset_available").toInt() == 0)
                 continue;
             const QString name = presetNameShown(type, n);
-            QJsonObject object{{"type", presetTypeName(type)}, {"index", n}, {"name", name}};
+            // Numbered as the buttons are, and as presets recall and store take them.
+            QJsonObject object{{"type", presetTypeName(type)}, {"preset", n + 1}, {"name", name}};
             QString line =
-                QStringLiteral("%1 %2 \"%3\"").arg(presetTypeName(type)).arg(n).arg(name);
+                QStringLiteral("%1 %2 \"%3\"").arg(presetTypeName(type)).arg(n + 1).arg(name);
             if (type == Eptz) {
                 const int pan = member("visca_ept_position_pan").toInt();
                 const int tilt = member("visca_ept_position_tilt").toInt();
@@ -269,7 +307,7 @@ int CliRunner::presetOn(DeviceInterface* device) {
     QElapsedTimer sent;
     sent.start();
     bool done = recall ? presetRecallOn(device, bank, index, PresetSend::Now).recalled
-                       : presetStoreOn(device, bank, index, m_request.text);
+                       : presetStoreOn(device, bank, index, m_request.text, device->zoomSpeed);
     if (!done && recall && bank == Camera)
         done = completionFollow(device, memoryId, sent) == kViscaOk;
     if (!device->isAnswering())

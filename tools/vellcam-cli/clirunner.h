@@ -23,6 +23,8 @@ private:
     bool connectPort();
     bool connectScan();
     DeviceInterface* targetDevice();
+    // A scan that found no port at all, naming where it looked.
+    QString noCameraText() const;
     int runOn(DeviceInterface* device);
     int list();
     int presets();

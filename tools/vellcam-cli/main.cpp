@@ -4,6 +4,7 @@
 #include "clirunner.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -32,7 +33,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "vellcam-cli: %s\n", qPrintable(error));
         return 2;
     }
-    if (!request.verbose)
+    if (request.verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("vell.*.debug=true"));
+    else
         qInstallMessageHandler(quietLog);
     return CliRunner(request).run();
 }

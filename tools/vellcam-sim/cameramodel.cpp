@@ -30,6 +30,7 @@ enum class Act {
     Zoom,
     DZoom,
     Power,
+    Focus,
     FocusMode,
     Drive,
     MemoryReset,
@@ -62,8 +63,15 @@ constexpr int opticalEnd = 16384;
 constexpr int focusMax = 57344;
 // The optical range takes this long at speed 0; speed s is (s + 1) times faster.
 constexpr double zoomRangeMsAtSpeed0 = 12000.0;
+// A realistic lens travels to a zoom position at the fastest drive speed.
+constexpr int zoomSpeedMax = 7;
 // Automatic focus crosses the whole focus range in this time.
 constexpr double focusRangeMs = 300.0;
+// A realistic focus lens, driven to a position or by automatic focus, crosses its range in this
+// time.
+constexpr double focusLensRangeMs = 1500.0;
+// A realistic subject's focus position moves with the optical zoom, by this much per zoom step.
+constexpr double focusPerZoom = 0.5;
 
 constexpr uint8_t syntaxError = 0x02;
 
@@ -144,6 +152,24 @@ const std::vector<const char*>& memoryKeys() {
         key::expComp,
     };
     return k;
+}
+
+double zoomRatePerMs(int speed) {
+    return opticalEnd * (speed + 1) / zoomRangeMsAtSpeed0;
+}
+
+// Moves a lens position towards the goal by at most step; true once it is there.
+bool approach(double& position, int goal, double step) {
+    if (std::abs(goal - position) <= step) {
+        position = goal;
+        return true;
+    }
+    position += goal > position ? step : -step;
+    return false;
+}
+
+int msToTravel(int from, int to, double ratePerMs) {
+    return int(std::ceil(std::abs(to - from) / ratePerMs));
 }
 
 Bytes nibbles(unsigned value, int count) {
@@ -284,9 +310,8 @@ struct CameraModel::Inquiry {
     const char* key2;
 };
 
-CameraModel::CameraModel() : values_(defaults()) {
+CameraModel::CameraModel() : values_(defaults()), lensTime_(Clock::now()) {
     memories_.back() = snapshot();
-    reanchor();
 }
 
 std::vector<Bytes> CameraModel::answer(const Bytes& packet) {
@@ -306,6 +331,7 @@ std::vector<Bytes> CameraModel::answer(const Bytes& packet) {
         return {};
     const uint8_t reply = uint8_t(0x80 | ((header & 0x07) << 4) | ((header >> 4) & 0x07));
     advance();
+    travelMs_ = 0;
     if (message == Bytes{0x01, 0x00, 0x01})
         return {{reply, 0x50, 0xFF}};
     if (!message.empty() && message[0] == 0x09) {
@@ -325,7 +351,7 @@ std::vector<Bytes> CameraModel::answerCommand(const Bytes& message, uint8_t head
         {{0x01, 0x04, 0x47}, Enc::Quad, Act::Zoom, key::zoom, nullptr},
         {{0x01, 0x04, 0x4B}, Enc::Quad, Act::Store, key::iris, nullptr},
         {{0x01, 0x04, 0x39}, Enc::Byte, Act::Store, key::aeMode, nullptr},
-        {{0x01, 0x04, 0x48}, Enc::Quad, Act::Store, key::focus, nullptr},
+        {{0x01, 0x04, 0x48}, Enc::Quad, Act::Focus, key::focus, nullptr},
         {{0x01, 0x04, 0x38}, Enc::Byte, Act::FocusMode, key::focusAuto, nullptr},
         {{0x01, 0x04, 0x24, 0x72}, Enc::Pair, Act::Store, key::videoFormat, nullptr},
         {{0x01, 0x04, 0x24, 0x60}, Enc::Pair, Act::Store, key::colorSpace, nullptr},
@@ -401,16 +427,21 @@ bool CameraModel::applyRule(const Rule& rule, const Bytes& args) {
             break;
         case Act::Zoom:
             values_[key::zoomDrive] = 0;
-            values_[key::zoom] = std::min(v1, zoomEnd());
+            travelMs_ = zoomPlace(std::min(v1, zoomEnd()));
+            break;
+        case Act::Focus:
+            travelMs_ = focusPlace(v1);
             break;
         case Act::DZoom:
             values_[key::dzoom] = v1;
             values_[key::zoom] = std::min(values_[key::zoom], zoomEnd());
+            if (zoomGoal_)
+                zoomGoal_ = std::min(*zoomGoal_, zoomEnd());
             break;
         case Act::Power:
             values_[key::power] = v1;
             if (v1 != 2)
-                values_[key::zoomDrive] = 0;
+                lensStop();
             break;
         case Act::FocusMode:
             // 0x10 switches between automatic and manual; the inquiry answers 2 or 3.
@@ -448,7 +479,7 @@ bool CameraModel::applyRule(const Rule& rule, const Bytes& args) {
             startRestart();
             break;
         case Act::LensInit:
-            values_[key::zoomDrive] = 0;
+            lensStop();
             ++values_[key::lensInitCount];
             break;
         case Act::OnePush:
@@ -461,7 +492,6 @@ bool CameraModel::applyRule(const Rule& rule, const Bytes& args) {
             values_[key::bGain] = defaults().at(key::bGain);
             break;
     }
-    reanchor();
     return true;
 }
 
@@ -560,6 +590,10 @@ bool CameraModel::setValue(const std::string& key, int value) {
         return false;
     if (key == key::zoomDrive) {
         startDrive(value, values_[key::zoomDriveSpeed]);
+    } else if (key == key::zoom || key == key::focus) {
+        // A lens placed by hand stays there.
+        (key == key::zoom ? zoomGoal_ : focusGoal_).reset();
+        it->second = value;
     } else if (key == key::restarting) {
         if (value)
             startRestart();
@@ -569,7 +603,6 @@ bool CameraModel::setValue(const std::string& key, int value) {
     } else {
         it->second = value;
     }
-    reanchor();
     return true;
 }
 
@@ -599,33 +632,98 @@ void CameraModel::advance() {
     const auto now = Clock::now();
     if (values_[key::restarting] && now >= restartUntil_)
         values_[key::restarting] = 0;
-    const double ms = std::chrono::duration<double, std::milli>(now - anchorTime_).count();
+    const double ms = std::chrono::duration<double, std::milli>(now - lensTime_).count();
+    lensTime_ = now;
+
+    if (int(zoomLens_) != values_[key::zoom])
+        zoomLens_ = values_[key::zoom];
     const int drive = values_[key::zoomDrive];
     if (drive == 1 || drive == 2) {
-        const double rate = opticalEnd * (values_[key::zoomDriveSpeed] + 1) / zoomRangeMsAtSpeed0;
-        const int step = int(rate * ms);
-        int z = zoomAnchor_ + (drive == 2 ? step : -step);
-        if ((drive == 2 && z >= zoomEnd()) || (drive == 1 && z <= 0)) {
-            z = std::clamp(z, 0, zoomEnd());
+        const double step = zoomRatePerMs(values_[key::zoomDriveSpeed]) * ms;
+        if (approach(zoomLens_, drive == 2 ? zoomEnd() : 0, step))
             values_[key::zoomDrive] = 0;
-        }
-        values_[key::zoom] = z;
+    } else if (zoomGoal_ && approach(zoomLens_, *zoomGoal_, zoomRatePerMs(zoomSpeedMax) * ms)) {
+        zoomGoal_.reset();
     }
+    values_[key::zoom] = int(zoomLens_);
+
+    if (int(focusLens_) != values_[key::focus])
+        focusLens_ = values_[key::focus];
     if (values_[key::focusAuto] == 2) {
-        const int target = values_[key::focusTarget];
-        const int step = int(focusMax / focusRangeMs * ms);
-        values_[key::focus] = focusAnchor_ < target ? std::min(focusAnchor_ + step, target)
-                                                    : std::max(focusAnchor_ - step, target);
+        focusGoal_.reset();
+        const double rangeMs = realistic_ ? focusLensRangeMs : focusRangeMs;
+        approach(focusLens_, focusAutoTarget(), focusMax / rangeMs * ms);
+    } else if (focusGoal_ && approach(focusLens_, *focusGoal_, focusMax / focusLensRangeMs * ms)) {
+        focusGoal_.reset();
     }
-    // Keep the anchor while something moves, so that rounding never stalls a slow drive.
-    if (values_[key::zoomDrive] == 0 && values_[key::focus] == focusAnchor_)
-        reanchor();
+    values_[key::focus] = int(focusLens_);
 }
 
-void CameraModel::reanchor() {
-    anchorTime_ = Clock::now();
-    zoomAnchor_ = values_[key::zoom];
-    focusAnchor_ = values_[key::focus];
+int CameraModel::focusAutoTarget() {
+    const int target = values_[key::focusTarget];
+    if (!realistic_)
+        return target;
+    // Digital zoom only crops the picture: the optical zoom alone moves the focus.
+    const int optical = std::min(values_[key::zoom], opticalEnd);
+    return std::clamp(target + int(optical * focusPerZoom), 0, focusMax);
+}
+
+int CameraModel::zoomPlace(int position) {
+    zoomGoal_.reset();
+    if (!realistic_) {
+        values_[key::zoom] = position;
+        return 0;
+    }
+    zoomGoal_ = position;
+    return msToTravel(values_[key::zoom], position, zoomRatePerMs(zoomSpeedMax));
+}
+
+int CameraModel::focusPlace(int position) {
+    focusGoal_.reset();
+    if (!realistic_) {
+        values_[key::focus] = position;
+        return 0;
+    }
+    // Under automatic focus the camera moves the lens itself.
+    if (values_[key::focusAuto] == 2)
+        return 0;
+    focusGoal_ = position;
+    return msToTravel(values_[key::focus], position, focusMax / focusLensRangeMs);
+}
+
+void CameraModel::lensStop() {
+    values_[key::zoomDrive] = 0;
+    zoomGoal_.reset();
+    focusGoal_.reset();
+}
+
+std::chrono::microseconds CameraModel::fieldTime() {
+    // ePTZ turns a UHD output into 1080p at twice the frame rate.
+    const bool eptz = values_[key::eptOnOff] == 2;
+    double perSecond = 59.94;
+    switch (values_[key::videoFormat]) {
+        case 4:   // 1080i25
+        case 12:  // 720p50
+        case 20:  // 1080p50
+        case 28:  // PAL
+            perSecond = 50;
+            break;
+        case 6:  // 1080p29.97
+            perSecond = 29.97;
+            break;
+        case 8:  // 1080p25
+            perSecond = 25;
+            break;
+        case 29:  // UHDp29.97
+            perSecond = eptz ? 59.94 : 29.97;
+            break;
+        case 30:  // UHDp25
+            perSecond = eptz ? 50 : 25;
+            break;
+        default:  // 1080i29.97, 720p59.94, 1080p59.94, NTSC, and codes no format has
+            break;
+    }
+    return std::chrono::microseconds(std::lround(1e6 / perSecond));
 }
 
 int CameraModel::zoomEnd() {
@@ -640,6 +738,8 @@ int CameraModel::zoomEnd() {
 }
 
 void CameraModel::startDrive(int drive, int speed) {
+    // A drive or a stop takes the lens over from a position it was travelling to.
+    zoomGoal_.reset();
     values_[key::zoomDriveSpeed] = speed & 0x07;
     values_[key::zoomDrive] = (values_[key::power] == 2 && (drive == 1 || drive == 2)) ? drive : 0;
 }
@@ -648,8 +748,8 @@ void CameraModel::startRestart() {
     restartUntil_ = Clock::now() + restartSilence_;
     values_[key::restarting] = 1;
     ++values_[key::restartCount];
-    // A camera keeps what it was set to across a restart; only a running drive ends.
-    values_[key::zoomDrive] = 0;
+    // A camera keeps what it was set to across a restart; only a lens on the move stops.
+    lensStop();
 }
 
 std::map<std::string, int> CameraModel::snapshot() const {
@@ -660,10 +760,17 @@ std::map<std::string, int> CameraModel::snapshot() const {
 }
 
 void CameraModel::recall(const std::map<std::string, int>& stored) {
-    values_[key::zoomDrive] = 0;
+    const int zoom = values_[key::zoom];
+    const int focus = values_[key::focus];
+    lensStop();
     for (const auto& [k, v] : stored)
         values_[k] = v;
-    values_[key::zoom] = std::min(values_[key::zoom], zoomEnd());
+    // Everything else is set at once; the lens travels to where the memory holds it.
+    const int zoomTo = std::min(values_[key::zoom], zoomEnd());
+    const int focusTo = values_[key::focus];
+    values_[key::zoom] = zoom;
+    values_[key::focus] = focus;
+    travelMs_ = std::max(zoomPlace(zoomTo), focusPlace(focusTo));
 }
 
 int CameraModel::memoryOfKey(const std::string& key) {

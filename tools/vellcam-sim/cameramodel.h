@@ -29,6 +29,17 @@ public:
     bool restarting();
     void setRestartSilenceMs(int ms) { restartSilence_ = std::chrono::milliseconds(ms); }
 
+    // A realistic camera's lens takes its travel time: a zoom or focus position and a memory
+    // recall move the lens at its speed, and automatic focus follows the zoom. Otherwise the
+    // lens is placed at once.
+    void setRealistic(bool realistic) { realistic_ = realistic; }
+    // How long the lens moved by the last packet answered travels before the command is done; 0
+    // when it moved none.
+    int travelMs() const { return travelMs_; }
+    // One field (interlaced) or frame (progressive) of the output format: how long a camera
+    // takes to answer a packet.
+    std::chrono::microseconds fieldTime();
+
     bool hasKey(const std::string& key) const;
     // Values of unknown keys read as -1; read-only and unknown keys are not written (false).
     int value(const std::string& key);
@@ -48,8 +59,14 @@ private:
     bool applyRule(const Rule& rule, const Bytes& args);
 
     void advance();
-    void reanchor();
+    // Where automatic focus takes the focus lens for the zoom position.
+    int focusAutoTarget();
     int zoomEnd();
+    // Sets the lens travelling to a position (realistic) or places it there; the travel time.
+    int zoomPlace(int position);
+    int focusPlace(int position);
+    // Ends every lens move: a drive and a travel to a position.
+    void lensStop();
     void startDrive(int drive, int speed);
     void startRestart();
     std::map<std::string, int> snapshot() const;
@@ -63,9 +80,16 @@ private:
     std::array<std::optional<std::map<std::string, int>>, 17> memories_;
     std::chrono::milliseconds restartSilence_{3000};
     Clock::time_point restartUntil_{};
-    Clock::time_point anchorTime_{};
-    int zoomAnchor_ = 0;
-    int focusAnchor_ = 0;
+    bool realistic_ = false;
+    int travelMs_ = 0;
+    // Lens positions with their fractions, so that a slow move never stalls on rounding; the
+    // values show them truncated, and a value written directly moves the lens there.
+    double zoomLens_ = 0;
+    double focusLens_ = 0;
+    Clock::time_point lensTime_{};
+    // Where a position set or a recall takes the lens; none when it is not travelling there.
+    std::optional<int> zoomGoal_;
+    std::optional<int> focusGoal_;
 };
 
 }  // namespace vellsim

@@ -19,6 +19,10 @@ const char usage[] =
     "  --link PATH             keep a symbolic link to the port at PATH (removed on exit)\n"
     "  --pace                  bytes take their 9600-baud time on the wire, both ways\n"
     "  --reply-delay-ms N      wait N ms before each reply\n"
+    "  --realistic             answer in a real camera's time: each reply one video field of\n"
+    "                          its output format late (after --reply-delay-ms), zoom and focus\n"
+    "                          positions and memory recalls complete when the lens arrives,\n"
+    "                          automatic focus follows the zoom\n"
     "  --silent                read everything, answer nothing\n"
     "  --fault KIND            error: answer every packet with a syntax error (90 60 02 FF);\n"
     "                          garbage: replies are replaced by an invalid packet;\n"
@@ -91,6 +95,8 @@ vellsim::Options parse(int argc, char** argv) {
             o.pace = true;
         } else if (a == "--reply-delay-ms") {
             o.replyDelayMs = number("--reply-delay-ms", arg());
+        } else if (a == "--realistic") {
+            o.realistic = true;
         } else if (a == "--silent") {
             o.silent = true;
         } else if (a == "--fault") {

@@ -87,7 +87,7 @@ std::optional<LateCompletion> lateCompletionParse(const std::string& text) {
 }
 
 struct SimCamera::Impl {
-    explicit Impl(Options o) : options(std::move(o)) {}
+    explicit Impl(Options o) : options(std::move(o)) { model.setRealistic(options.realistic); }
 
     // What the camera sends back for one packet.
     struct Answer {
@@ -267,15 +267,17 @@ SimCamera::Impl::Answer SimCamera::Impl::commandAnswer(const Bytes& packet) {
     }
     replies[0][1] = uint8_t(0x40 | socket);
     replies[1][1] = uint8_t(0x50 | socket);
-    if (!isLate)
+    // A lens that travels completes the command once it arrives, unless told otherwise.
+    const int lateMs = isLate ? late->delayMs : model.travelMs();
+    if (!isLate && lateMs == 0)
         return answer;
-    if (late->errorCode != 0) {
+    if (isLate && late->errorCode != 0) {
         model = *before;
         replies[1] = {header, uint8_t(0x60 | socket), uint8_t(late->errorCode), 0xFF};
     }
     answer.late = replies.back();
     replies.pop_back();
-    answer.lateMs = late->delayMs;
+    answer.lateMs = lateMs;
     answer.socket = socket;
     return answer;
 }
@@ -310,7 +312,7 @@ SimCamera::Impl::Answer SimCamera::Impl::answerTo(const Bytes& packet) {
 
 bool SimCamera::Impl::handle(const Bytes& packet) {
     Answer answer;
-    int delayMs = 0;
+    std::chrono::microseconds delay{};
     bool pace = false;
     bool hangUp = false;
     {
@@ -319,12 +321,13 @@ bool SimCamera::Impl::handle(const Bytes& packet) {
         ++packetCount;
         log.packet("in", packet);
         pace = options.pace;
-        delayMs = options.replyDelayMs;
+        delay = std::chrono::milliseconds(options.replyDelayMs);
+        if (options.realistic)
+            delay += model.fieldTime();
         hangUp = options.hangupAfter >= 0 && packetCount >= options.hangupAfter;
         answer = answerTo(packet);
     }
-    if (!answer.replies.empty() && delayMs > 0 &&
-        !waitUntil(Clock::now() + std::chrono::milliseconds(delayMs))) {
+    if (!answer.replies.empty() && delay.count() > 0 && !waitUntil(Clock::now() + delay)) {
         return false;
     }
     for (const Bytes& r : answer.replies)
@@ -540,6 +543,12 @@ void SimCamera::setFault(Fault fault, int every) {
 void SimCamera::setPace(bool pace) {
     std::lock_guard lock(d->mutex);
     d->options.pace = pace;
+}
+
+void SimCamera::setRealistic(bool realistic) {
+    std::lock_guard lock(d->mutex);
+    d->options.realistic = realistic;
+    d->model.setRealistic(realistic);
 }
 
 void SimCamera::setLateCompletions(std::vector<LateCompletion> late) {

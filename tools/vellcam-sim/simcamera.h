@@ -34,7 +34,12 @@ std::optional<LateCompletion> lateCompletionParse(const std::string& text);
 struct Options {
     bool pace = false;     // bytes take their 9600-baud wire time in both directions
     int replyDelayMs = 0;  // extra delay before each reply
-    bool silent = false;   // read everything, answer nothing
+    // Answers in a real camera's time: each reply one video field (or progressive frame) of its
+    // output format late, after any reply delay; a zoom or focus position and a memory recall
+    // complete once the lens has travelled there at its speed (inquiries meanwhile see it move);
+    // automatic focus moves the lens as the zoom changes.
+    bool realistic = false;
+    bool silent = false;  // read everything, answer nothing
     Fault fault = Fault::None;
     int faultEvery = 0;           // N for Fault::DropEveryN
     int hangupAfter = -1;         // close the line after this many packets received; -1 never
@@ -89,6 +94,7 @@ public:
     void setReplyDelayMs(int ms);
     void setFault(Fault fault, int every = 0);
     void setPace(bool pace);
+    void setRealistic(bool realistic);
     // Applies to commands received from now on; completions already owed keep their time.
     void setLateCompletions(std::vector<LateCompletion> late);
     // Late completions (or errors) acknowledged and not yet sent.

@@ -104,7 +104,8 @@ inline constexpr char zoomDrive[] = "zoom_drive";
 // Speed 0..7 of the zoom drive; the full optical range takes 12 s / (speed + 1). Default 0.
 inline constexpr char zoomDriveSpeed[] = "zoom_drive_speed";
 // The focus position that automatic focus settles on (0..57344), reached within about 0.3 s.
-// Default 8192.
+// A realistic camera (Options::realistic) settles on it plus half the optical zoom position, at
+// the focus lens's speed. Default 8192.
 inline constexpr char focusTarget[] = "focus_target";
 // 1 while the camera restarts (silent), else 0. Setting 1 starts a restart.
 inline constexpr char restarting[] = "restarting";

@@ -1,17 +1,17 @@
+#include "panes/settingsspot.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
-#include "panes/panesettings.h"
+#include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
 #include "panes/screenproxyicon.h"
 #include "panes/valueconversions.h"
 #include "style/kezcombobox.h"
 #include "style/kezdoublespinbox.h"
 #include "style/kezmenu.h"
-#include "visca/viscaresult.h"
 #include "widgets/segmentslider.h"
 
 namespace {
@@ -59,24 +59,26 @@ QLabel* gammaLabel(QWidget* parent, const QString& text, int y) {
 
 }  // namespace
 
-void PaneSettings::spotBuild(QWidget* container) {
-    picture(container, QStringLiteral(":/media/spot_focus_icon.png"), {51, 20, 224, 31});
-    picture(container, QStringLiteral(":/media/spot_ae_icon.png"), {315, 20, 224, 31});
-    spotFocusSwitch = switchButton(container, QStringLiteral("spotFocusSwitch"), 179, 26,
+SettingsSpot::SettingsSpot(DeviceSet* deviceSet, QWidget* parent)
+    : QWidget(parent), CameraView(deviceSet) {
+    setGeometry(settingsPageRect);
+    picture(this, QStringLiteral(":/media/spot_focus_icon.png"), {51, 20, 224, 31});
+    picture(this, QStringLiteral(":/media/spot_ae_icon.png"), {315, 20, 224, 31});
+    spotFocusSwitch = switchButton(this, QStringLiteral("spotFocusSwitch"), 179, 26,
                                    QStringLiteral("Enables spot focus control"));
-    spotAeSwitch = switchButton(container, QStringLiteral("spotAeSwitch"), 417, 26,
+    spotAeSwitch = switchButton(this, QStringLiteral("spotAeSwitch"), 417, 26,
                                 QStringLiteral("Enables spot exposure control"));
-    spotFocusEditor = spotEditor(container, QStringLiteral("spotFocusEditor"),
-                                 QRect(QPoint(3, 54), QPoint(226, 179)),
-                                 QStringLiteral("Adjust location of spot focus control."));
-    spotAeEditor = spotEditor(container, QStringLiteral("spotAeEditor"),
-                              QRect(QPoint(241, 54), QPoint(464, 179)),
-                              QStringLiteral("Adjust location of spot exposure control."));
+    spotFocusEditor =
+        spotEditor(this, QStringLiteral("spotFocusEditor"), QRect(QPoint(3, 54), QPoint(226, 179)),
+                   QStringLiteral("Adjust location of spot focus control."));
+    spotAeEditor =
+        spotEditor(this, QStringLiteral("spotAeEditor"), QRect(QPoint(241, 54), QPoint(464, 179)),
+                   QStringLiteral("Adjust location of spot exposure control."));
 
-    auto* gammaBox = new QGroupBox(container);
+    auto* gammaBox = new QGroupBox(this);
     gammaBox->setGeometry(3, 210, 461, 107);
-    picture(container, QStringLiteral(":/media/spot_gamma_detail.png"), {201, 197, 152, 22});
-    gammaModeList = new KezComboBox(container);
+    picture(this, QStringLiteral(":/media/spot_gamma_detail.png"), {201, 197, 152, 22});
+    gammaModeList = new KezComboBox(this);
     gammaModeList->setObjectName(QStringLiteral("gammaModeList"));
     gammaModeList->setGeometry(361, 198, 100, 16);
     gammaModeList->addItem(QStringLiteral("Standard"), 0);
@@ -106,96 +108,115 @@ void PaneSettings::spotBuild(QWidget* container) {
     gammaLabel(gammaBox, QStringLiteral("Offset"), 34);
     gammaLabel(gammaBox, QStringLiteral("Pattern"), 69);
 
-    connect(spotFocusSwitch, &QPushButton::toggled, this, &PaneSettings::slot_togSpotFocus);
-    connect(spotAeSwitch, &QPushButton::toggled, this, &PaneSettings::slot_togSpotAE);
-    connect(spotFocusEditor, &ScreenProxy::RoiChanged, this, &PaneSettings::slot_setFocusPosition);
-    connect(spotAeEditor, &ScreenProxy::RoiChanged, this, &PaneSettings::slot_setAePosition);
+    connect(spotFocusSwitch, &QPushButton::toggled, this, &SettingsSpot::slot_togSpotFocus);
+    connect(spotAeSwitch, &QPushButton::toggled, this, &SettingsSpot::slot_togSpotAE);
+    connect(spotFocusEditor, &ScreenProxy::RoiChanged, this, &SettingsSpot::slot_setFocusPosition);
+    connect(spotAeEditor, &ScreenProxy::RoiChanged, this, &SettingsSpot::slot_setAePosition);
     for (ScreenProxyIcon* editor : {spotFocusEditor, spotAeEditor}) {
         connect(editor, &QWidget::customContextMenuRequested, this,
-                &PaneSettings::slot_spotContextMenu);
+                &SettingsSpot::slot_spotContextMenu);
     }
     connect(gammaModeList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_selectGammaMode);
+            &SettingsSpot::slot_selectGammaMode);
     connect(gammaPatternSlider, &SegmentSlider::valueChanged, this,
-            &PaneSettings::slot_setGammaPattern);
+            &SettingsSpot::slot_setGammaPattern);
     connect(gammaOffsetSlider, &SegmentSlider::valueChanged, this,
-            &PaneSettings::slot_setGammaOffset);
+            &SettingsSpot::slot_setGammaOffset);
     connect(gammaPatternSpin, qOverload<double>(&KezDoubleSpinBox::valueChanged), this,
-            &PaneSettings::slot_spinGammaPattern);
+            &SettingsSpot::slot_spinGammaPattern);
     connect(gammaOffsetSpin, qOverload<double>(&KezDoubleSpinBox::valueChanged), this,
-            &PaneSettings::slot_spinGammaOffset);
-    connect(gammaPatternReset, &QPushButton::clicked, this, &PaneSettings::slot_resetPGamma);
-    connect(gammaOffsetReset, &QPushButton::clicked, this, &PaneSettings::slot_resetOGamma);
+            &SettingsSpot::slot_spinGammaOffset);
+    connect(gammaPatternReset, &QPushButton::clicked, this, &SettingsSpot::slot_resetPGamma);
+    connect(gammaOffsetReset, &QPushButton::clicked, this, &SettingsSpot::slot_resetOGamma);
 }
 
-void PaneSettings::spotPositionSend(int id, const QRect& r) {
-    const QPoint grid = spotPositionToCamera(r.left(), r.top(), device()->flipVState());
-    // A drag moves many times within one cell of the grid; each set would hold the window.
+ViscaIds SettingsSpot::pageIds() {
+    ViscaIds ids = 0;
+    for (int id : {visca_spot_focus_on, visca_spot_focus_pos, visca_spot_ae_on, visca_spot_ae_pos,
+                   visca_gamma_mode, visca_gamma_pattern, visca_gamma_offset}) {
+        ids |= viscaIdBit(id);
+    }
+    return ids;
+}
+
+void SettingsSpot::pageShow(ViscaIds changed) {
+    // A turned picture shows the camera's spots at the other end.
+    const ViscaIds flip = viscaIdBit(visca_flipv);
+    if (changed & viscaIdBit(visca_spot_focus_on)) {
+        spotShow(visca_spot_focus_on, spotFocusEditor, spotFocusSwitch);
+    } else if (changed & (viscaIdBit(visca_spot_focus_pos) | flip)) {
+        spotPositionShow(visca_spot_focus_pos, spotFocusEditor);
+    }
+    if (changed & viscaIdBit(visca_spot_ae_on)) {
+        spotShow(visca_spot_ae_on, spotAeEditor, spotAeSwitch);
+    } else if (changed & (viscaIdBit(visca_spot_ae_pos) | flip)) {
+        spotPositionShow(visca_spot_ae_pos, spotAeEditor);
+    }
+    if (changed & viscaIdBit(visca_gamma_mode)) {
+        gammaModeShow();
+    }
+    if (changed & viscaIdBit(visca_gamma_pattern)) {
+        pairShow(visca_gamma_pattern, 1, gammaPatternSlider, gammaPatternSpin);
+    }
+    if (changed & viscaIdBit(visca_gamma_offset)) {
+        pairShow(visca_gamma_offset, 0, gammaOffsetSlider, gammaOffsetSpin);
+    }
+}
+
+void SettingsSpot::spotPositionSend(int id, const QRect& r) {
+    const QPoint grid = spotPositionToCamera(r.left(), r.top(), cameraFlipped());
+    // A drag moves many times within one cell of the grid: the camera gets each cell once.
     int column = -1;
     int row = -1;
-    if (viscaGet(device(), id, column, row, true) == kViscaOk && QPoint(column, row) == grid) {
+    if (operations()->valueWanted(id, column, row) && QPoint(column, row) == grid) {
         return;
     }
-    viscaSet(device(), id, grid.x(), grid.y());
+    operations()->valueSet(id, grid.x(), grid.y());
 }
 
-void PaneSettings::slot_setFocusPosition(const QRect& r) {
+void SettingsSpot::slot_setFocusPosition(const QRect& r) {
     spotPositionSend(visca_spot_focus_pos, r);
 }
 
-void PaneSettings::slot_setAePosition(const QRect& r) {
+void SettingsSpot::slot_setAePosition(const QRect& r) {
     spotPositionSend(visca_spot_ae_pos, r);
 }
 
-void PaneSettings::spotPositionRefresh(int id, ScreenProxyIcon* editor, bool useCache) {
+void SettingsSpot::spotPositionShow(int id, ScreenProxyIcon* editor) {
+    if (!cameraShown(id) || editor->dragging) {
+        return;
+    }
     int column = spotGridCentre;
     int row = spotGridCentre;
-    viscaGet(device(), id, column, row, useCache);
-    const QPoint corner = spotPositionFromCamera(column, row, device()->flipVState());
+    device()->valueCached(id, column, row);
+    const QPoint corner = spotPositionFromCamera(column, row, cameraFlipped());
     const QRect region = editor->roi();
     editor->roiSet(corner.x(), corner.y(), region.width(), region.height());
 }
 
-void PaneSettings::spotFocusPositionRefresh(bool useCache) {
-    spotPositionRefresh(visca_spot_focus_pos, spotFocusEditor, useCache);
-}
-
-void PaneSettings::spotAePositionRefresh(bool useCache) {
-    spotPositionRefresh(visca_spot_ae_pos, spotAeEditor, useCache);
-}
-
-void PaneSettings::spotRefresh(int id, ScreenProxyIcon* editor, QPushButton* spotSwitch,
-                               bool useCache) {
-    const bool on = cameraValue(id, viscaOff, useCache) == viscaOn;
+void SettingsSpot::spotShow(int id, ScreenProxyIcon* editor, QPushButton* spotSwitch) {
+    if (!cameraShown(id)) {
+        return;
+    }
+    const bool on = cameraValue(id, viscaOff) == viscaOn;
     checkedSet(spotSwitch, on);
     editor->image = QPixmap(on ? QStringLiteral(":/media/spot_focus_icon_on.png")
                                : QStringLiteral(":/media/spot_focus_icon_off.png"));
     editor->backgroundColor = on ? spotOnBackground : spotOffBackground;
     editor->roiEditable = on;
-    spotPositionRefresh(id == visca_spot_focus_on ? visca_spot_focus_pos : visca_spot_ae_pos,
-                        editor, useCache);
+    spotPositionShow(id == visca_spot_focus_on ? visca_spot_focus_pos : visca_spot_ae_pos, editor);
     editor->update();
 }
 
-void PaneSettings::spotFocusRefresh(bool useCache) {
-    spotRefresh(visca_spot_focus_on, spotFocusEditor, spotFocusSwitch, useCache);
+void SettingsSpot::slot_togSpotFocus(bool on) {
+    operations()->valueSet(visca_spot_focus_on, viscaOnOff(on));
 }
 
-void PaneSettings::spotAeRefresh(bool useCache) {
-    spotRefresh(visca_spot_ae_on, spotAeEditor, spotAeSwitch, useCache);
+void SettingsSpot::slot_togSpotAE(bool on) {
+    operations()->valueSet(visca_spot_ae_on, viscaOnOff(on));
 }
 
-void PaneSettings::slot_togSpotFocus(bool on) {
-    viscaSet(device(), visca_spot_focus_on, viscaOnOff(on), -1);
-    spotFocusRefresh(true);
-}
-
-void PaneSettings::slot_togSpotAE(bool on) {
-    viscaSet(device(), visca_spot_ae_on, viscaOnOff(on), -1);
-    spotAeRefresh(true);
-}
-
-void PaneSettings::slot_spotContextMenu(QPoint pt) {
+void SettingsSpot::slot_spotContextMenu(QPoint pt) {
     auto* editor = qobject_cast<ScreenProxyIcon*>(sender());
     if (!editor || !editor->roiEditable) {
         return;
@@ -208,54 +229,47 @@ void PaneSettings::slot_spotContextMenu(QPoint pt) {
     }
 }
 
-void PaneSettings::gammaPatternEnable(bool on) {
+void SettingsSpot::gammaPatternEnable(bool on) {
     gammaPatternSlider->setEnabled(on);
     gammaPatternSpin->setEnabled(on);
     gammaPatternReset->setEnabled(on);
 }
 
-void PaneSettings::slot_selectGammaMode(int val) {
+void SettingsSpot::slot_selectGammaMode(int val) {
     const int mode = gammaModeList->itemData(val).toInt();
-    device()->queueSet(visca_gamma_mode, mode, -1);
+    operations()->valueSet(visca_gamma_mode, mode);
     gammaPatternEnable(mode == gammaPatternMode);
 }
 
-void PaneSettings::gammaModeRefresh(bool useCache) {
-    const int mode = cameraValue(visca_gamma_mode, 0, useCache);
+void SettingsSpot::gammaModeShow() {
+    if (!cameraShown(visca_gamma_mode)) {
+        return;
+    }
+    const int mode = cameraValue(visca_gamma_mode, 0);
     listShow(gammaModeList, mode);
     gammaPatternEnable(mode == gammaPatternMode);
 }
 
-void PaneSettings::slot_setGammaPattern(int val) {
-    sliderSend(visca_gamma_pattern, val, gammaPatternSpin, true);
+void SettingsSpot::slot_setGammaPattern(int val) {
+    pairSend(visca_gamma_pattern, val, gammaPatternSlider, gammaPatternSpin);
 }
 
-void PaneSettings::slot_setGammaOffset(int val) {
-    sliderSend(visca_gamma_offset, val, gammaOffsetSpin, true);
+void SettingsSpot::slot_setGammaOffset(int val) {
+    pairSend(visca_gamma_offset, val, gammaOffsetSlider, gammaOffsetSpin);
 }
 
-void PaneSettings::slot_spinGammaPattern(double val) {
-    numberSend(visca_gamma_pattern, val, gammaPatternSlider, true);
+void SettingsSpot::slot_spinGammaPattern(double val) {
+    pairSend(visca_gamma_pattern, wholeNumber(val), gammaPatternSlider, gammaPatternSpin);
 }
 
-void PaneSettings::slot_spinGammaOffset(double val) {
-    numberSend(visca_gamma_offset, val, gammaOffsetSlider, true);
+void SettingsSpot::slot_spinGammaOffset(double val) {
+    pairSend(visca_gamma_offset, wholeNumber(val), gammaOffsetSlider, gammaOffsetSpin);
 }
 
-void PaneSettings::slot_resetPGamma() {
-    viscaSet(device(), visca_gamma_pattern, gammaPatternDefault, -1);
-    gammaPatternRefresh(false);
+void SettingsSpot::slot_resetPGamma() {
+    operations()->valueSet(visca_gamma_pattern, gammaPatternDefault);
 }
 
-void PaneSettings::slot_resetOGamma() {
-    viscaSet(device(), visca_gamma_offset, 0, -1);
-    gammaOffsetRefresh(false);
-}
-
-void PaneSettings::gammaPatternRefresh(bool useCache) {
-    pairRefresh(visca_gamma_pattern, 1, gammaPatternSlider, gammaPatternSpin, useCache);
-}
-
-void PaneSettings::gammaOffsetRefresh(bool useCache) {
-    pairRefresh(visca_gamma_offset, 0, gammaOffsetSlider, gammaOffsetSpin, useCache);
+void SettingsSpot::slot_resetOGamma() {
+    operations()->valueSet(visca_gamma_offset, 0);
 }

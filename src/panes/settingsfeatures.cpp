@@ -1,12 +1,13 @@
+#include "panes/settingsfeatures.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
-#include "panes/panesettings.h"
+#include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
 #include "style/kezcombobox.h"
 #include "style/kezdoublespinbox.h"
@@ -64,8 +65,10 @@ QGroupBox* groupBox(QWidget* parent, const QRect& geometry) {
 
 }  // namespace
 
-void PaneSettings::featuresBuild(QWidget* container) {
-    QGroupBox* nrBox = groupBox(container, {17, -1, 241, 107});
+SettingsFeatures::SettingsFeatures(DeviceSet* deviceSet, QWidget* parent)
+    : QWidget(parent), CameraView(deviceSet) {
+    setGeometry(settingsPageRect);
+    QGroupBox* nrBox = groupBox(this, {17, -1, 241, 107});
     auto* nrLabel =
         paneLabel(nrBox, QStringLiteral("Noise Reduction"), {15, 33, 120, 16}, greySmallSheet());
     nrLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -81,7 +84,7 @@ void PaneSettings::featuresBuild(QWidget* container) {
         paneLabel(nrBox, QStringLiteral("%1").arg(i), {33 + 33 * i, 84, 7, 16}, QString());
     }
 
-    QGroupBox* wbBox = groupBox(container, {17, 100, 241, 169});
+    QGroupBox* wbBox = groupBox(this, {17, 100, 241, 169});
     auto* wbIcon = new QLabel(wbBox);
     wbIcon->setGeometry(10, 30, 52, 37);
     wbIcon->setPixmap(QPixmap(QStringLiteral(":/media/wb_icon.png")));
@@ -99,7 +102,7 @@ void PaneSettings::featuresBuild(QWidget* container) {
             QString(wbSheet).replace(QStringLiteral("wb_awb"), QString::fromLatin1(wb.picture)));
         button->setToolTip(QString::fromLatin1(wb.tip));
         wbGroup->addButton(button, wb.mode);
-        connect(button, &QPushButton::clicked, this, &PaneSettings::slot_selectWb);
+        connect(button, &QPushButton::clicked, this, &SettingsFeatures::slot_selectWb);
     }
     onePushSetButton =
         keyButton(wbBox, QStringLiteral("onePushSetButton"), {204, 54, 27, 15},
@@ -123,7 +126,7 @@ void PaneSettings::featuresBuild(QWidget* container) {
     paneLabel(wbBox, QStringLiteral("R-Gain"), {10, 83, 50, 18}, small);
     paneLabel(wbBox, QStringLiteral("B-Gain"), {10, 124, 50, 18}, small);
 
-    QGroupBox* colorBarBox = groupBox(container, {17, 263, 241, 55});
+    QGroupBox* colorBarBox = groupBox(this, {17, 263, 241, 55});
     paneLabel(colorBarBox, QStringLiteral("Color Bars"), {17, 26, 120, 18}, small);
     colorBarList = new KezComboBox(colorBarBox);
     colorBarList->setObjectName(QStringLiteral("colorBarList"));
@@ -140,69 +143,100 @@ void PaneSettings::featuresBuild(QWidget* container) {
         const char* label;
         int y;
         const char* tip;
-        void (PaneSettings::*slot)(bool);
+        void (SettingsFeatures::*slot)(bool);
     };
     const Switch switches[] = {
         {&backLightSwitch, "backLightSwitch", "Back Light", 28, "Enables backlight mode",
-         &PaneSettings::slot_togBackLight},
+         &SettingsFeatures::slot_togBackLight},
         {&irCutFilterSwitch, "irCutFilterSwitch", "IR Cut Filter", 69,
-         "Increases brightness but reduces color", &PaneSettings::slot_togIrCutFilter},
+         "Increases brightness but reduces color", &SettingsFeatures::slot_togIrCutFilter},
         {&osdSwitch, "osdSwitch", "On Screen Display", 110, "Turns on text info in output display",
-         &PaneSettings::slot_togOsd},
+         &SettingsFeatures::slot_togOsd},
         {&flipVSwitch, "flipVSwitch", "V Flip Image", 151, "Vertically flips image",
-         &PaneSettings::slot_togFlipV},
+         &SettingsFeatures::slot_togFlipV},
         {&flipHSwitch, "flipHSwitch", "H Flip Image", 192, "Horizontally flips image",
-         &PaneSettings::slot_togFlipH},
+         &SettingsFeatures::slot_togFlipH},
         {&muteSwitch, "muteSwitch", "Video Mute", 233, "Blanks video output to blue",
-         &PaneSettings::slot_togMute},
+         &SettingsFeatures::slot_togMute},
     };
     for (const Switch& s : switches) {
-        paneLabel(container, QString::fromLatin1(s.label), {288, s.y, 120, 18}, small);
-        *s.button = switchButton(container, QString::fromLatin1(s.name), 413, s.y,
-                                 QString::fromLatin1(s.tip));
+        paneLabel(this, QString::fromLatin1(s.label), {288, s.y, 120, 18}, small);
+        *s.button =
+            switchButton(this, QString::fromLatin1(s.name), 413, s.y, QString::fromLatin1(s.tip));
         connect(*s.button, &QPushButton::toggled, this, s.slot);
     }
 
     connect(nrTypeList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_selectNrType);
-    connect(nrSlider, &SegmentSlider::valueChanged, this, &PaneSettings::slot_selectNrValue);
+            &SettingsFeatures::slot_selectNrType);
+    connect(nrSlider, &SegmentSlider::valueChanged, this, &SettingsFeatures::slot_selectNrValue);
     connect(colorBarList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_selectColorBar);
-    connect(onePushSetButton, &QPushButton::clicked, this, &PaneSettings::slot_clickOnePushSet);
-    connect(rGainSlider, &SegmentSlider::valueChanged, this, &PaneSettings::slot_setRGainValue);
-    connect(bGainSlider, &SegmentSlider::valueChanged, this, &PaneSettings::slot_setBGainValue);
+            &SettingsFeatures::slot_selectColorBar);
+    connect(onePushSetButton, &QPushButton::clicked, this, &SettingsFeatures::slot_clickOnePushSet);
+    connect(rGainSlider, &SegmentSlider::valueChanged, this, &SettingsFeatures::slot_setRGainValue);
+    connect(bGainSlider, &SegmentSlider::valueChanged, this, &SettingsFeatures::slot_setBGainValue);
     connect(rGainSpin, qOverload<double>(&KezDoubleSpinBox::valueChanged), this,
-            &PaneSettings::slot_spinR);
+            &SettingsFeatures::slot_spinR);
     connect(bGainSpin, qOverload<double>(&KezDoubleSpinBox::valueChanged), this,
-            &PaneSettings::slot_spinB);
-    connect(rGainReset, &QPushButton::clicked, this, &PaneSettings::slot_resetRGain);
-    connect(bGainReset, &QPushButton::clicked, this, &PaneSettings::slot_resetBGain);
+            &SettingsFeatures::slot_spinB);
+    connect(rGainReset, &QPushButton::clicked, this, &SettingsFeatures::slot_resetRGain);
+    connect(bGainReset, &QPushButton::clicked, this, &SettingsFeatures::slot_resetBGain);
 }
 
-void PaneSettings::slot_selectNrType(int val) {
+ViscaIds SettingsFeatures::pageIds() {
+    ViscaIds ids = 0;
+    for (int id :
+         {visca_nr, visca_nr_2d3d, visca_wb, visca_wb_rgain, visca_wb_bgain, visca_colorbar,
+          visca_backlight, visca_icr, visca_osd, visca_flipv, visca_fliph, visca_mute}) {
+        ids |= viscaIdBit(id);
+    }
+    return ids;
+}
+
+void SettingsFeatures::pageShow(ViscaIds changed) {
+    if (changed & (viscaIdBit(visca_nr) | viscaIdBit(visca_nr_2d3d))) {
+        nrShow();
+    }
+    if (changed & viscaIdBit(visca_wb)) {
+        wbShow();
+    }
+    if (changed & viscaIdBit(visca_wb_rgain)) {
+        pairShow(visca_wb_rgain, gainCentre, rGainSlider, rGainSpin);
+    }
+    if (changed & viscaIdBit(visca_wb_bgain)) {
+        pairShow(visca_wb_bgain, gainCentre, bGainSlider, bGainSpin);
+    }
+    if ((changed & viscaIdBit(visca_colorbar)) && cameraShown(visca_colorbar)) {
+        listShow(colorBarList, cameraValue(visca_colorbar, 0));
+    }
+    switchesShow(changed);
+}
+
+void SettingsFeatures::slot_selectNrType(int val) {
     const int amount = nrSlider->value();
     if (val == 0) {
-        viscaSet(device(), visca_nr, amount, -1);
+        operations()->valueSet(visca_nr, amount);
         return;
     }
-    viscaSet(device(), visca_nr, nr2d3dLevel, -1);
-    viscaSet(device(), visca_nr_2d3d, amount, amount);
+    operations()->valueSet(visca_nr, nr2d3dLevel);
+    operations()->valueSet(visca_nr_2d3d, amount, amount);
 }
 
-void PaneSettings::slot_selectNrValue(int val) {
+void SettingsFeatures::slot_selectNrValue(int val) {
     if (nrTypeList->currentIndex() != 0) {
-        viscaSet(device(), visca_nr_2d3d, val, val);
+        operations()->valueSet(visca_nr_2d3d, val, val);
     } else {
-        viscaSet(device(), visca_nr, val, -1);
+        operations()->valueSet(visca_nr, val);
     }
 }
 
-void PaneSettings::nrRefresh(bool useCache) {
-    DeviceInterface* camera = device();
-    int level = cameraValue(visca_nr, 0, useCache);
+void SettingsFeatures::nrShow() {
+    if (!cameraShown(visca_nr) || !cameraShown(visca_nr_2d3d)) {
+        return;
+    }
+    int level = cameraValue(visca_nr, 0);
     int amount2d = 0;
     int amount3d = 0;
-    viscaGet(camera, visca_nr_2d3d, amount2d, amount3d, useCache);
+    device()->valueCached(visca_nr_2d3d, amount2d, amount3d);
     int shown = 0;
     int type = 0;
     if (level == nr2d3dLevel) {
@@ -211,12 +245,12 @@ void PaneSettings::nrRefresh(bool useCache) {
         // One amount drives both; a camera that holds two, or one out of range, gets the larger.
         if (amount2d > nrLevelMax || amount3d > nrLevelMax || amount2d != amount3d) {
             shown = qMax(qBound(0, amount2d, nrLevelMax), qBound(0, amount3d, nrLevelMax));
-            viscaSet(camera, visca_nr_2d3d, shown, shown);
+            operations()->valueSet(visca_nr_2d3d, shown, shown);
         }
     } else {
         if (level < 0 || level > nrLevelMax) {
             level = qBound(0, level, nrLevelMax);
-            viscaSet(camera, visca_nr, level, -1);
+            operations()->valueSet(visca_nr, level);
         }
         shown = level;
     }
@@ -224,62 +258,65 @@ void PaneSettings::nrRefresh(bool useCache) {
     listShow(nrTypeList, type);
 }
 
-void PaneSettings::switchesRefresh(bool useCache) {
-    checkedSet(backLightSwitch, cameraValue(visca_backlight, viscaOff, useCache) == viscaOn);
-    checkedSet(irCutFilterSwitch, cameraValue(visca_icr, viscaOff, useCache) == viscaOn);
-    checkedSet(osdSwitch, cameraValue(visca_osd, viscaOff, useCache) == viscaOn);
-    checkedSet(flipVSwitch, device()->flipVState());
-    checkedSet(flipHSwitch, cameraValue(visca_fliph, viscaOff, useCache) == viscaOn);
-    checkedSet(muteSwitch, cameraValue(visca_mute, viscaOff, useCache) == viscaOn);
+void SettingsFeatures::switchesShow(ViscaIds changed) {
+    const std::pair<int, QPushButton*> switches[] = {{visca_backlight, backLightSwitch},
+                                                     {visca_icr, irCutFilterSwitch},
+                                                     {visca_osd, osdSwitch},
+                                                     {visca_fliph, flipHSwitch},
+                                                     {visca_mute, muteSwitch}};
+    for (const auto& [id, button] : switches) {
+        if ((changed & viscaIdBit(id)) && cameraShown(id)) {
+            checkedSet(button, cameraValue(id, viscaOff) == viscaOn);
+        }
+    }
+    if ((changed & viscaIdBit(visca_flipv)) && cameraShown(visca_flipv)) {
+        checkedSet(flipVSwitch, cameraFlipped());
+    }
 }
 
-void PaneSettings::slot_togBackLight(bool val) {
-    viscaSet(device(), visca_backlight, viscaOnOff(val), -1);
+void SettingsFeatures::slot_togBackLight(bool val) {
+    operations()->valueSet(visca_backlight, viscaOnOff(val));
 }
 
-void PaneSettings::slot_togIrCutFilter(bool val) {
-    viscaSet(device(), visca_icr, viscaOnOff(val), -1);
+void SettingsFeatures::slot_togIrCutFilter(bool val) {
+    operations()->valueSet(visca_icr, viscaOnOff(val));
 }
 
-void PaneSettings::slot_togOsd(bool val) {
-    viscaSet(device(), visca_osd, viscaOnOff(val), -1);
+void SettingsFeatures::slot_togOsd(bool val) {
+    operations()->valueSet(visca_osd, viscaOnOff(val));
 }
 
-void PaneSettings::slot_togFlipV(bool val) {
-    device()->flipVSet(val);
+void SettingsFeatures::slot_togFlipV(bool val) {
+    // On is the camera's upright picture.
+    operations()->valueSet(visca_flipv, viscaOnOff(!val));
     emit sig_resync(ResyncFlip);
 }
 
-void PaneSettings::slot_togFlipH(bool val) {
-    viscaSet(device(), visca_fliph, viscaOnOff(val), -1);
+void SettingsFeatures::slot_togFlipH(bool val) {
+    operations()->valueSet(visca_fliph, viscaOnOff(val));
 }
 
-void PaneSettings::slot_togMute(bool val) {
-    viscaSet(device(), visca_mute, viscaOnOff(val), -1);
+void SettingsFeatures::slot_togMute(bool val) {
+    operations()->valueSet(visca_mute, viscaOnOff(val));
 }
 
-void PaneSettings::flipFollow() {
-    checkedSet(flipVSwitch, device()->flipVState());
-    // The camera keeps its spot positions; in a turned picture they sit elsewhere.
-    spotFocusPositionRefresh(true);
-    spotAePositionRefresh(true);
+void SettingsFeatures::slot_selectColorBar(int val) {
+    operations()->valueSet(visca_colorbar, val);
 }
 
-void PaneSettings::slot_selectColorBar(int val) {
-    viscaSet(device(), visca_colorbar, val, -1);
-}
-
-void PaneSettings::slot_selectWb() {
+void SettingsFeatures::slot_selectWb() {
     const int mode = wbGroup->id(qobject_cast<QAbstractButton*>(sender()));
     if (mode < 0) {
         return;
     }
-    viscaSet(device(), visca_wb, mode, -1);
-    wbRefresh(false);
+    operations()->valueSet(visca_wb, mode);
 }
 
-void PaneSettings::wbRefresh(bool useCache) {
-    const int mode = cameraValue(visca_wb, 0, useCache);
+void SettingsFeatures::wbShow() {
+    if (!cameraShown(visca_wb)) {
+        return;
+    }
+    const int mode = cameraValue(visca_wb, 0);
     if (QAbstractButton* button = wbGroup->button(mode)) {
         checkedSet(button, true);
     }
@@ -292,40 +329,33 @@ void PaneSettings::wbRefresh(bool useCache) {
     }
 }
 
-void PaneSettings::slot_clickOnePushSet() {
-    viscaSet(device(), visca_wb_trigger, -1, -1);
+void SettingsFeatures::slot_clickOnePushSet() {
+    operations()->valueSet(visca_wb_trigger, -1, -1);
 }
 
-void PaneSettings::slot_setRGainValue(int val) {
-    sliderSend(visca_wb_rgain, val, rGainSpin, false);
+void SettingsFeatures::slot_setRGainValue(int val) {
+    pairSend(visca_wb_rgain, val, rGainSlider, rGainSpin);
 }
 
-void PaneSettings::slot_setBGainValue(int val) {
-    sliderSend(visca_wb_bgain, val, bGainSpin, false);
+void SettingsFeatures::slot_setBGainValue(int val) {
+    pairSend(visca_wb_bgain, val, bGainSlider, bGainSpin);
 }
 
-void PaneSettings::slot_spinR(double val) {
-    numberSend(visca_wb_rgain, val, rGainSlider, false);
+void SettingsFeatures::slot_spinR(double val) {
+    pairSend(visca_wb_rgain, wholeNumber(val), rGainSlider, rGainSpin);
 }
 
-void PaneSettings::slot_spinB(double val) {
-    numberSend(visca_wb_bgain, val, bGainSlider, false);
+void SettingsFeatures::slot_spinB(double val) {
+    pairSend(visca_wb_bgain, wholeNumber(val), bGainSlider, bGainSpin);
 }
 
-void PaneSettings::slot_resetRGain() {
-    viscaSet(device(), visca_reset_wb_rgain, -1, -1);
-    rGainRefresh(false);
+// The camera picks the gain a reset gives; it is read back after it.
+void SettingsFeatures::slot_resetRGain() {
+    operations()->valueSet(visca_reset_wb_rgain, -1, -1);
+    operations()->read(viscaIdBit(visca_wb_rgain));
 }
 
-void PaneSettings::slot_resetBGain() {
-    viscaSet(device(), visca_reset_wb_bgain, -1, -1);
-    bGainRefresh(false);
-}
-
-void PaneSettings::rGainRefresh(bool useCache) {
-    pairRefresh(visca_wb_rgain, gainCentre, rGainSlider, rGainSpin, useCache);
-}
-
-void PaneSettings::bGainRefresh(bool useCache) {
-    pairRefresh(visca_wb_bgain, gainCentre, bGainSlider, bGainSpin, useCache);
+void SettingsFeatures::slot_resetBGain() {
+    operations()->valueSet(visca_reset_wb_bgain, -1, -1);
+    operations()->read(viscaIdBit(visca_wb_bgain));
 }

@@ -1,10 +1,14 @@
+#include "panes/settingsoutput.h"
+
 #include <QLabel>
 #include <QMessageBox>
 
-#include "devices/cameramessages.h"
-#include "panes/panesettings.h"
+#include <algorithm>
+#include <vector>
+
+#include "devices/videoformat.h"
+#include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"
-#include "panes/valueconversions.h"
 #include "style/kezcombobox.h"
 #include "style/kezpushbutton.h"
 
@@ -15,17 +19,29 @@ struct Choice {
     int value;
 };
 
-const Choice videoFormats[] = {
-    {"3840x2160 29.97p", 29}, {"3840x2160 25p", 30},   {"1920x1080 59.94p", 19},
-    {"1920x1080 50p", 20},    {"1920x1080 29.97i", 1}, {"1920x1080 25i", 4},
-    {"1280x720 59.94p", 9},   {"1280x720 50p", 12},    {"720x480 59.94p", 27},
-    {"720x576 50p", 28},
-};
 const Choice colorSpaces[] = {{"YUV", 0}, {"RGB", 1}};
 const Choice delayModes[] = {{"Normal", 0}, {"Low Delay", 1}};
 
-template <size_t n>
-KezComboBox* choiceList(QWidget* parent, const QString& name, int y, const Choice (&choices)[n],
+// The formats the list offers, in its order.
+std::vector<Choice> formatChoices() {
+    std::vector<const VideoFormat*> offered;
+    for (const VideoFormat& format : videoFormats) {
+        if (format.listOrder >= 0) {
+            offered.push_back(&format);
+        }
+    }
+    std::sort(offered.begin(), offered.end(), [](const VideoFormat* a, const VideoFormat* b) {
+        return a->listOrder < b->listOrder;
+    });
+    std::vector<Choice> choices;
+    for (const VideoFormat* format : offered) {
+        choices.push_back({format->choiceText, format->code});
+    }
+    return choices;
+}
+
+template <typename Choices>
+KezComboBox* choiceList(QWidget* parent, const QString& name, int y, const Choices& choices,
                         const QString& tip) {
     auto* list = new KezComboBox(parent);
     list->setObjectName(name);
@@ -48,63 +64,80 @@ QString delayWarning(bool lowDelay) {
 
 }  // namespace
 
-void PaneSettings::outputBuild(QWidget* container) {
+SettingsOutput::SettingsOutput(DeviceSet* deviceSet, QWidget* parent)
+    : QWidget(parent), CameraView(deviceSet) {
+    setGeometry(settingsPageRect);
     const QString grey = greySmallSheet();
-    paneLabel(container, QStringLiteral("Video Format"), {47, 26, 120, 16}, grey);
-    paneLabel(container, QStringLiteral("Color Space"), {47, 81, 120, 16}, grey);
-    paneLabel(container, QStringLiteral("Low Delay Mode"), {47, 136, 120, 16}, grey);
-    videoFormatList = choiceList(container, QStringLiteral("videoFormatList"), 23, videoFormats,
+    paneLabel(this, QStringLiteral("Video Format"), {47, 26, 120, 16}, grey);
+    paneLabel(this, QStringLiteral("Color Space"), {47, 81, 120, 16}, grey);
+    paneLabel(this, QStringLiteral("Low Delay Mode"), {47, 136, 120, 16}, grey);
+    videoFormatList = choiceList(this, QStringLiteral("videoFormatList"), 23, formatChoices(),
                                  QStringLiteral("Changes output video format\nRequires restart\n"));
     colorSpaceList =
-        choiceList(container, QStringLiteral("colorSpaceList"), 78, colorSpaces,
+        choiceList(this, QStringLiteral("colorSpaceList"), 78, colorSpaces,
                    QStringLiteral("Changes output video color space\nRequires restart\n"));
     delayModeList = choiceList(
-        container, QStringLiteral("delayModeList"), 133, delayModes,
+        this, QStringLiteral("delayModeList"), 133, delayModes,
         QStringLiteral("Disables processing that cause\nvideo frame delay\nRequires restart\n"));
 
-    applyButton = new KezPushButton(container);
+    applyButton = new KezPushButton(this);
     applyButton->setObjectName(QStringLiteral("applyButton"));
     applyButton->setText(QStringLiteral("Apply"));
     applyButton->setGeometry(44, 243, 110, 24);
     applyButton->setEnabled(false);
-    restartNote =
-        paneLabel(container, QStringLiteral("Camera must restart for changes to take effect."),
-                  {160, 246, 280, 24}, QStringLiteral("color: rgb(67,149,194);"));
+    restartNote = paneLabel(this, QStringLiteral("Camera must restart for changes to take effect."),
+                            {160, 246, 280, 24}, QStringLiteral("color: rgb(67,149,194);"));
     restartNote->setObjectName(QStringLiteral("restartNote"));
     restartNote->hide();
 
     connect(videoFormatList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_selectVideoFormat);
+            &SettingsOutput::slot_selectVideoFormat);
     connect(colorSpaceList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_selectColorSpace);
+            &SettingsOutput::slot_selectColorSpace);
     connect(delayModeList, qOverload<int>(&KezComboBox::activated), this,
-            &PaneSettings::slot_selectDelayMode);
-    connect(applyButton, &KezPushButton::clicked, this, &PaneSettings::slot_clickResetButton);
+            &SettingsOutput::slot_selectDelayMode);
+    connect(applyButton, &KezPushButton::clicked, this, &SettingsOutput::slot_clickResetButton);
 }
 
-void PaneSettings::outputRefresh(bool useCache) {
-    pendingVideoFormat = cameraValue(visca_video_format, pendingVideoFormat, useCache);
-    pendingColorSpace = cameraValue(visca_color_space, pendingColorSpace, useCache);
-    pendingDelayMode = cameraValue(visca_delay_mode, pendingDelayMode, false);
+ViscaIds SettingsOutput::pageIds() {
+    return viscaIdBit(visca_video_format) | viscaIdBit(visca_color_space) |
+           viscaIdBit(visca_delay_mode);
+}
+
+void SettingsOutput::pageShow(ViscaIds changed) {
+    if (!(changed & pageIds())) {
+        return;
+    }
+    if (applyButton->isEnabled()) {
+        applyStateUpdate();
+    } else {
+        outputRefresh();
+    }
+}
+
+void SettingsOutput::outputRefresh() {
+    pendingVideoFormat = cameraValue(visca_video_format, pendingVideoFormat);
+    pendingColorSpace = cameraValue(visca_color_space, pendingColorSpace);
+    pendingDelayMode = cameraValue(visca_delay_mode, pendingDelayMode);
     listShow(videoFormatList, pendingVideoFormat);
     listShow(colorSpaceList, pendingColorSpace);
     listShow(delayModeList, pendingDelayMode);
     applyStateUpdate();
 }
 
-void PaneSettings::applyStateUpdate() {
-    const bool pending = pendingVideoFormat != cameraValue(visca_video_format, 0, true) ||
-                         pendingColorSpace != cameraValue(visca_color_space, 0, true) ||
-                         pendingDelayMode != cameraValue(visca_delay_mode, 0, true);
+void SettingsOutput::applyStateUpdate() {
+    const bool pending = pendingVideoFormat != cameraValue(visca_video_format, 0) ||
+                         pendingColorSpace != cameraValue(visca_color_space, 0) ||
+                         pendingDelayMode != cameraValue(visca_delay_mode, 0);
     applyButton->setEnabled(pending);
     restartNote->setVisible(pending);
 }
 
-void PaneSettings::slot_selectVideoFormat(int val) {
+void SettingsOutput::slot_selectVideoFormat(int val) {
     pendingVideoFormat = videoFormatList->itemData(val).toInt();
-    const int current = cameraValue(visca_video_format, pendingVideoFormat, true);
+    const int current = cameraValue(visca_video_format, pendingVideoFormat);
     if (current != pendingVideoFormat && !videoFormatIsUhd(pendingVideoFormat) &&
-        cameraValue(visca_ept_onoff, viscaOff, true) == viscaOn) {
+        cameraValue(visca_ept_onoff, viscaOff) == viscaOn) {
         QMessageBox::warning(this, QString(),
                              QStringLiteral("ePTZ is currently enabled and requires the video "
                                             "format be set to a UHD format. Changing to the "
@@ -113,14 +146,14 @@ void PaneSettings::slot_selectVideoFormat(int val) {
     applyStateUpdate();
 }
 
-void PaneSettings::slot_selectColorSpace(int val) {
+void SettingsOutput::slot_selectColorSpace(int val) {
     pendingColorSpace = colorSpaceList->itemData(val).toInt();
     applyStateUpdate();
 }
 
-void PaneSettings::slot_selectDelayMode(int val) {
+void SettingsOutput::slot_selectDelayMode(int val) {
     pendingDelayMode = delayModeList->itemData(val).toInt();
-    if (cameraValue(visca_delay_mode, pendingDelayMode, true) != pendingDelayMode) {
+    if (cameraValue(visca_delay_mode, pendingDelayMode) != pendingDelayMode) {
         const bool lowDelay = pendingDelayMode == 1;
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Low Delay Warning"),
                         delayWarning(lowDelay), QMessageBox::NoButton, this);
@@ -135,29 +168,29 @@ void PaneSettings::slot_selectDelayMode(int val) {
     applyStateUpdate();
 }
 
-void PaneSettings::slot_clickResetButton() {
+void SettingsOutput::slot_clickResetButton() {
     applyButton->setEnabled(false);
     restartNote->hide();
-    const int format = cameraValue(visca_video_format, 0, true);
-    const int colorSpace = cameraValue(visca_color_space, 0, true);
-    const int delayMode = cameraValue(visca_delay_mode, 0, true);
+    const int format = cameraValue(visca_video_format, 0);
+    const int colorSpace = cameraValue(visca_color_space, 0);
+    const int delayMode = cameraValue(visca_delay_mode, 0);
     if (format == pendingVideoFormat && colorSpace == pendingColorSpace &&
         delayMode == pendingDelayMode) {
         return;
     }
     if (format != pendingVideoFormat && !videoFormatIsUhd(pendingVideoFormat) &&
-        cameraValue(visca_ept_onoff, viscaOff, true) == viscaOn) {
-        viscaSet(device(), visca_ept_onoff, viscaOff, -1);
+        cameraValue(visca_ept_onoff, viscaOff) == viscaOn) {
+        operations()->valueSet(visca_ept_onoff, viscaOff);
         emit sig_resync(ResyncEptz);
     }
     if (format != pendingVideoFormat) {
-        viscaSet(device(), visca_video_format, pendingVideoFormat, 1);
+        operations()->valueSet(visca_video_format, pendingVideoFormat, 1);
     }
     if (colorSpace != pendingColorSpace) {
-        viscaSet(device(), visca_color_space, pendingColorSpace, 1);
+        operations()->valueSet(visca_color_space, pendingColorSpace, 1);
     }
     if (delayMode != pendingDelayMode) {
-        viscaSet(device(), visca_delay_mode, pendingDelayMode, 1);
+        operations()->valueSet(visca_delay_mode, pendingDelayMode, 1);
     }
     emit sig_resync(ResyncRestart);
 }
