@@ -78,6 +78,11 @@ public:
     static int storedZoomSpeed();
     void devicePrefsSave();
 
+    // Sends a packet that an IP controller composed (8x ... FF) now, on the worker, handing each of
+    // its own replies to reply as it arrives. Fails at once without the wire while the camera is
+    // quiet. A set the message table can read is noted as viscaSet notes it (cache, drive state).
+    int relay(const uint8_t* bytes, uint32_t length, const ViscaReplySink& reply);
+
     int deviceId() const { return m_deviceId; }
     // A copy of the camera record taken under the device lock.
     ViscaCamera cameraInfo() const;

@@ -28,7 +28,10 @@ CameraOperations* CameraOperations::of(DeviceInterface* device) {
     return operations ? operations : new CameraOperations(device);
 }
 
-CameraOperations::CameraOperations(DeviceInterface* device) : QObject(device), m_device(device) {}
+CameraOperations::CameraOperations(DeviceInterface* device) : QObject(device), m_device(device) {
+    // A value that changed makes the camera's earlier answers stale.
+    connect(device, &DeviceInterface::sig_valuesChanged, this, [this] { m_answers.clear(); });
+}
 
 void CameraOperations::post(std::function<void()> fn) {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
