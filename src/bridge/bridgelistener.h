@@ -30,9 +30,10 @@ private:
 
     BridgeServer* m_server;
     int m_slot;
-    QUdpSocket m_udp;
-    QTcpServer m_tcp;
+    // Before the sockets: a connection closed as they go still finds its entry.
     std::map<QString, viscaip::Session> m_sessions;
     // What each connection sent after its last complete packet.
     QHash<QTcpSocket*, QByteArray> m_streams;
+    QUdpSocket m_udp;
+    QTcpServer m_tcp;
 };
