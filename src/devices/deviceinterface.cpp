@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 
 namespace {
@@ -152,6 +153,25 @@ void DeviceInterface::queueJob(std::function<void()> job) {
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_setQueue.push_back({visca_msg_none, 0, 0, true, std::move(job)});
+    }
+    m_queueCondition.notify_all();
+}
+
+void DeviceInterface::queueRead(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_setQueue.push_back({visca_msg_none, 0, 0, true, std::move(job), true});
+    }
+    m_queueCondition.notify_all();
+}
+
+void DeviceInterface::queueStop(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        auto at = m_setQueue.end();
+        while (at != m_setQueue.begin() && std::prev(at)->readOnly)
+            --at;
+        m_setQueue.insert(at, {visca_msg_none, 0, 0, true, std::move(job)});
     }
     m_queueCondition.notify_all();
 }

@@ -46,6 +46,11 @@ public:
     // Work of several exchanges that the worker runs as one, in its turn with the sets, on its
     // own thread; it talks to the camera through viscaSet and viscaGet.
     void queueJob(std::function<void()> job);
+    // A job that only reads: a stop queued with queueStop may pass it.
+    void queueRead(std::function<void()> job);
+    // A job that stops a movement: in its turn, but ahead of reads waiting at the end of the queue,
+    // so that it reaches the wire within the exchange that runs when it comes.
+    void queueStop(std::function<void()> job);
     int queueGet(int id, int argument);
     // Sets and gets waiting for the worker.
     int queueLength();
@@ -145,9 +150,10 @@ private:
         int id;
         int val1;
         int val2;
-        // Sent in its turn: nothing merges with it or moves past it.
+        // Sent in its turn: nothing merges with it or moves past it (but a stop past a read).
         bool ordered = false;
         std::function<void()> job = {};
+        bool readOnly = false;
     };
 
     void resetState();

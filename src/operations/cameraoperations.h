@@ -84,9 +84,11 @@ public:
 
     // A packet an IP controller composed (8x ... FF), sent in its turn with everything else; reply
     // gets each of the camera's replies to it here, as the camera gave them. A drive still waiting
-    // takes a newer drive of the same kind instead (whose controller gets its replies); a stop
-    // always waits its turn. An inquiry the camera answered within the last 100 ms is answered
-    // from that answer. A camera that cannot take it (quiet, in standby) refuses it at once.
+    // gives its place to the next drive or stop of the same kind (whose replies its controller
+    // gets); a stop is never dropped, passes only inquiries, and once it waits no drive of its
+    // kind passes it. An inquiry
+    // the camera answered within the last 100 ms is answered from that answer. A camera that cannot
+    // take it (quiet, in standby) refuses it at once.
     using RelayReply = std::function<void(const QByteArray& reply)>;
     void relay(const QByteArray& packet, const RelayReply& reply);
     // The refusal of a camera that cannot carry out a message now ("not executable").
@@ -98,8 +100,9 @@ public:
 private:
     explicit CameraOperations(DeviceInterface* device);
     struct RelayWaiting;
-    // Sends a relayed packet on the worker and hands its replies back here.
-    void relayQueue(const std::shared_ptr<RelayWaiting>& waiting, bool inquiry);
+    // Sends a relayed packet on the worker and hands its replies back here; a stop passes the
+    // inquiries waiting at the end of the queue.
+    void relayQueue(const std::shared_ptr<RelayWaiting>& waiting, bool inquiry, bool stop);
     // Runs fn on this object's thread, unless the operations are gone by then.
     void post(std::function<void()> fn);
     void driveSend(int direction, int speed, bool positionFirst);

@@ -105,8 +105,12 @@ void CameraOperations::relay(const QByteArray& packet, const RelayReply& reply) 
             m_device->zoomState = zoomdrive::none;
         }
     }
-    if (drive.moving) {
-        if (const std::shared_ptr<RelayWaiting> waiting = m_drivesWaiting.value(drive.kind)) {
+    if (drive.kind != noDrive) {
+        // The latest of a kind takes the place of a drive still waiting, a stop too: it reaches
+        // the wire sooner and nothing is dropped that would still matter.
+        const std::shared_ptr<RelayWaiting> waiting =
+            drive.moving ? m_drivesWaiting.value(drive.kind) : m_drivesWaiting.take(drive.kind);
+        if (waiting) {
             std::lock_guard<std::mutex> lock(waiting->lock);
             if (!waiting->started) {
                 waiting->packet = packet;
@@ -120,16 +124,14 @@ void CameraOperations::relay(const QByteArray& packet, const RelayReply& reply) 
     waiting->replies.append(reply);
     if (drive.moving) {
         m_drivesWaiting.insert(drive.kind, waiting);
-    } else if (drive.kind != noDrive) {
-        // A drive after this stop must not be folded into one before it.
-        m_drivesWaiting.remove(drive.kind);
     }
-    relayQueue(waiting, inquiry);
+    relayQueue(waiting, inquiry, drive.kind != noDrive && !drive.moving);
 }
 
-void CameraOperations::relayQueue(const std::shared_ptr<RelayWaiting>& waiting, bool inquiry) {
+void CameraOperations::relayQueue(const std::shared_ptr<RelayWaiting>& waiting, bool inquiry,
+                                  bool stop) {
     DeviceInterface* device = m_device;
-    device->queueJob([this, device, waiting, inquiry] {
+    auto job = [this, device, waiting, inquiry] {
         QByteArray packet;
         QList<RelayReply> replies;
         {
@@ -165,5 +167,12 @@ void CameraOperations::relayQueue(const std::shared_ptr<RelayWaiting>& waiting, 
                 m_answers.insert(packet, {given, at});
             }
         });
-    });
+    };
+    if (inquiry) {
+        device->queueRead(job);
+    } else if (stop) {
+        device->queueStop(job);
+    } else {
+        device->queueJob(job);
+    }
 }

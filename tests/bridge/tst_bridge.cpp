@@ -112,6 +112,7 @@ private slots:
     void plainTcp();
     void twoControllersAndTheWindow();
     void controllerDriveShowsInTheWindow();
+    void stopPassesWaitingInquiries();
     void allowList();
     void cameraThatCannotAnswer_data();
     void cameraThatCannotAnswer();
@@ -276,6 +277,23 @@ void TestBridge::controllerDriveShowsInTheWindow() {
     QSettings().setValue("bridge/enabled", false);
     rig->window->bridgeApply();
     QCOMPARE(zoomDrives(rig->commands()), QStringList({"00"}));
+}
+
+void TestBridge::stopPassesWaitingInquiries() {
+    bridgeSettings();
+    QVERIFY(rig->cameraStart());
+    rig->camera(0).setReplyDelayMs(40);
+    Controller joystick;
+    joystick.send(datagram("01 00", 1, "81 01 04 07 23 FF"), quint16(udpBase));
+    QVERIFY(
+        waitUntil([&] { return receivedHex(rig->camera(0)).contains("81 01 04 07 23 FF"); }, 5000));
+    // While the drive is on the wire: a poll of the lens, then the stop, then a setting.
+    joystick.send(datagram("01 10", 2, "81 09 04 47 FF"), quint16(udpBase));
+    joystick.send(datagram("01 00", 3, "81 01 04 07 00 FF"), quint16(udpBase));
+    joystick.send(datagram("01 00", 4, "81 01 04 33 02 FF"), quint16(udpBase));
+    QVERIFY(joystick.waitReplies(7));
+    QCOMPARE(wire(), QStringList({"81 01 04 07 23 FF", "81 01 04 07 00 FF", "81 09 04 47 FF",
+                                  "81 01 04 33 02 FF"}));
 }
 
 void TestBridge::allowList() {
