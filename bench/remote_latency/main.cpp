@@ -69,48 +69,31 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(rig.window(), &release);
     };
     std::thread httpClient;
-    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+    const std::vector<LatencyWay> ways = {
         {"window key L", [&] { key(Qt::Key_L); }},
         {"HTTP request", [&] { httpClient = std::thread(httpTele, port); }},
         {"WebSocket message", [&] { socket.send(message); }},
     };
     run(3000);
-    int linesSeen = 0;
-    packetTimes(rig.cameraLog(0), teleDrive, &linesSeen);
-    std::vector<std::vector<double>> latency(ways.size());
-    for (int round = 0; round < rounds; ++round) {
-        for (size_t way = 0; way < ways.size(); ++way) {
-            const qint64 start = QDateTime::currentMSecsSinceEpoch();
-            ways[way].second();
-            const std::vector<qint64> drives =
-                packetTimesAwait(rig.cameraLog(0), teleDrive, &linesSeen);
+    std::vector<double> medians;
+    const bool measured = latencyRounds(
+        ways, rounds, rig.cameraLog(0), teleDrive,
+        [&] {
             if (httpClient.joinable()) {
                 httpClient.join();
-            }
-            if (!drives.empty()) {
-                latency[way].push_back(double(drives.front() - start));
             }
             // Stopped by the key, outside the time, then left to settle.
             key(Qt::Key_K);
             run(250);
-            packetTimes(rig.cameraLog(0), teleDrive, &linesSeen);
-        }
-    }
+        },
+        &medians);
     socket.close();
-    for (size_t way = 0; way < ways.size(); ++way) {
-        if (int(latency[way].size()) < rounds / 2) {
-            std::fprintf(stderr, "%s: only %d of %d drives reached the camera\n", ways[way].first,
-                         int(latency[way].size()), rounds);
-            return 1;
-        }
+    if (!measured) {
+        return 1;
     }
-    const double keyMedian = median(latency[0]);
-    for (size_t way = 0; way < ways.size(); ++way) {
-        std::printf("%s -> first byte of the zoom drive: median %.1f ms over %d rounds\n",
-                    ways[way].first, median(latency[way]), int(latency[way].size()));
-    }
+    const double keyMedian = medians[0];
     std::printf("HTTP / key %.2f, WebSocket / key %.2f (goal at most 1.10)\n",
-                median(latency[1]) / keyMedian, median(latency[2]) / keyMedian);
-    std::printf("ratio %.2f\n", std::max(median(latency[1]), median(latency[2])) / keyMedian);
+                medians[1] / keyMedian, medians[2] / keyMedian);
+    std::printf("ratio %.2f\n", std::max(medians[1], medians[2]) / keyMedian);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "benchstats.h"
 
@@ -49,4 +50,36 @@ std::vector<qint64> packetTimesAwait(const QString& path, const QString& hex, in
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     return times;
+}
+
+bool latencyRounds(const std::vector<LatencyWay>& ways, int rounds, const QString& path,
+                   const QString& hex, const std::function<void()>& between,
+                   std::vector<double>* medians) {
+    int linesSeen = 0;
+    packetTimes(path, hex, &linesSeen);
+    std::vector<std::vector<double>> latency(ways.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t way = 0; way < ways.size(); ++way) {
+            const qint64 start = QDateTime::currentMSecsSinceEpoch();
+            ways[way].start();
+            const std::vector<qint64> times = packetTimesAwait(path, hex, &linesSeen);
+            if (!times.empty()) {
+                latency[way].push_back(double(times.front() - start));
+            }
+            between();
+            packetTimes(path, hex, &linesSeen);
+        }
+    }
+    medians->clear();
+    for (size_t way = 0; way < ways.size(); ++way) {
+        if (int(latency[way].size()) < rounds / 2) {
+            std::fprintf(stderr, "%s: only %d of %d packets reached the camera\n", ways[way].name,
+                         int(latency[way].size()), rounds);
+            return false;
+        }
+        medians->push_back(median(latency[way]));
+        std::printf("%s -> first byte of %s: median %.1f ms over %d rounds\n", ways[way].name,
+                    qPrintable(hex), medians->back(), int(latency[way].size()));
+    }
+    return true;
 }

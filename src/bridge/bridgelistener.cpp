@@ -87,6 +87,8 @@ void BridgeListener::connectionsTake() {
             socket->deleteLater();
             continue;
         }
+        // Replies are a few bytes each and a controller waits for every one.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_streams.insert(socket, QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { streamRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
