@@ -12,8 +12,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <iterator>
 #include <atomic>
+#include <iterator>
 
 namespace {
 std::atomic<int> nextDeviceId{0};
