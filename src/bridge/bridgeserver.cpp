@@ -55,8 +55,9 @@ QList<QByteArray> answeredHere(const QByteArray& packet) {
 
 // 8x ... FF addressed to one camera, its terminator only at its end.
 bool wellFormed(const QByteArray& packet) {
+    constexpr int longest = 16;
     const auto first = uint8_t(packet.at(0));
-    return packet.size() >= 3 && first >= 0x81 && first <= 0x87 &&
+    return packet.size() >= 3 && packet.size() <= longest && first >= 0x81 && first <= 0x87 &&
            packet.indexOf(char(0xFF)) == packet.size() - 1;
 }
 
@@ -67,10 +68,6 @@ BridgeServer::BridgeServer(DeviceSet* devices, QObject* parent)
     m_drivenTimer.setSingleShot(true);
     m_drivenTimer.setInterval(int(drivenShownMs) + 100);
     connect(&m_drivenTimer, &QTimer::timeout, this, &BridgeServer::sig_driven);
-}
-
-BridgeServer::~BridgeServer() {
-    stop();
 }
 
 QString BridgeServer::apply() {
@@ -114,7 +111,7 @@ void BridgeServer::stop() {
     qDeleteAll(m_listeners);
     m_listeners.clear();
     // A controller's zoom drive would otherwise run to the end of the lens.
-    for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
+    for (int slot = 0; slot < DeviceSet::slotCount && !m_drivenAt.isEmpty(); ++slot) {
         DeviceInterface* device = m_devices->slotDevice(slot);
         if (device && m_drivenAt.contains(device)) {
             CameraOperations::of(device)->zoomStopIfDriving();

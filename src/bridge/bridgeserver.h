@@ -25,8 +25,8 @@ class KezMenu;
 class BridgeServer : public QObject {
     Q_OBJECT
 public:
+    // Stopped by its owner while the devices are still there; deleted, it only closes its ports.
     explicit BridgeServer(DeviceSet* devices, QObject* parent = nullptr);
-    ~BridgeServer() override;
 
     // Starts or stops the listeners as the settings say; what the window shows: why they did not
     // start, that they listen beyond this machine, or nothing.
