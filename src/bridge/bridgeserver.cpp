@@ -70,6 +70,8 @@ BridgeServer::BridgeServer(DeviceSet* devices, QObject* parent)
     connect(&m_drivenTimer, &QTimer::timeout, this, &BridgeServer::sig_driven);
 }
 
+BridgeServer::~BridgeServer() = default;
+
 QString BridgeServer::apply() {
     stop();
     QSettings settings;

@@ -27,6 +27,7 @@ class BridgeServer : public QObject {
 public:
     // Stopped by its owner while the devices are still there; deleted, it only closes its ports.
     explicit BridgeServer(DeviceSet* devices, QObject* parent = nullptr);
+    ~BridgeServer() override;
 
     // Starts or stops the listeners as the settings say; what the window shows: why they did not
     // start, that they listen beyond this machine, or nothing.
