@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchevents.h"
 #include "benchstats.h"
 
 std::vector<qint64> packetTimes(const QString& path, const QString& hex, int* linesSeen) {
@@ -67,6 +69,9 @@ bool latencyRounds(const std::vector<LatencyWay>& ways, int rounds, const QStrin
                 latency[way].push_back(double(times.front() - start));
             }
             between();
+            // Out of step with the idle camera's check every 600 ms, which no way should keep
+            // meeting.
+            settle(QRandomGenerator::global()->bounded(200));
             packetTimes(path, hex, &linesSeen);
         }
     }
