@@ -46,7 +46,8 @@ public:
     // Work of several exchanges that the worker runs as one, in its turn with the sets, on its
     // own thread; it talks to the camera through viscaSet and viscaGet.
     void queueJob(std::function<void()> job);
-    // A job that only reads: a stop queued with queueStop may pass it.
+    // A job that only reads (a pane's follow read, a controller's inquiry): a stop queued with
+    // queueStop may pass it.
     void queueRead(std::function<void()> job);
     // A job that stops a movement: in its turn, but ahead of reads waiting at the end of the queue,
     // so that it reaches the wire within the exchange that runs when it comes.

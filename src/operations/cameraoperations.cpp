@@ -58,7 +58,7 @@ void CameraOperations::read(ViscaIds ids, std::function<void(ViscaIds failed)> d
     }
     m_readsWaiting.append(readable);
     DeviceInterface* device = m_device;
-    device->queueJob([this, device, readable, done] {
+    device->queueRead([this, device, readable, done] {
         ViscaIds failed = 0;
         for (int id = 0; id < viscaMessageCount; ++id) {
             int val1 = 0;
