@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonDocument>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -19,6 +17,7 @@
 
 #include "app/mainwindow.h"
 #include "benchstats.h"
+#include "packettimes.h"
 #include "remotebench.h"
 #include "remoteclient.h"
 #include "startuprig.h"
@@ -26,55 +25,13 @@
 namespace {
 
 constexpr int roundsDefault = 40;
-constexpr double byteMs = 10 * 1000.0 / 9600.0;
-// 81 01 04 07 20 FF: logged as its last byte arrives.
-constexpr double driveMs = 6 * byteMs;
-
-// The wall-clock time of the first byte of each tele drive at speed 0 in the camera's packet log,
-// from the given line on.
-std::vector<qint64> teleDrives(const QString& path, int* linesSeen) {
-    QFile file(path);
-    std::vector<qint64> drives;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return drives;
-    }
-    static const QRegularExpression drive(QStringLiteral("^(\\S+ \\S+) in 81 01 04 07 20 FF$"));
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
-    for (int i = *linesSeen; i < lines.size() - 1; ++i) {
-        const QRegularExpressionMatch match = drive.match(lines[i].simplified());
-        if (match.hasMatch()) {
-            const QDateTime at =
-                QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-            drives.push_back(at.toMSecsSinceEpoch() - qint64(driveMs + 0.5));
-        }
-    }
-    *linesSeen = std::max(0, int(lines.size()) - 1);
-    return drives;
-}
+const QString teleDrive = QStringLiteral("81 01 04 07 20 FF");
 
 // Runs the event loop, which wakes for each request the server hands to the window.
 void run(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// The drives that reach the log within two seconds, read every millisecond while the event loop
-// runs.
-std::vector<qint64> drivesAwait(const QString& path, int* linesSeen) {
-    std::vector<qint64> drives;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        drives = teleDrives(path, linesSeen);
-        if (!drives.empty()) {
-            loop.quit();
-        }
-    });
-    poll.start(1);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return drives;
 }
 
 const char teleBody[] = R"({"drive": "tele", "speed": 0})";
@@ -112,47 +69,31 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(rig.window(), &release);
     };
     std::thread httpClient;
-    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+    const std::vector<LatencyWay> ways = {
         {"window key L", [&] { key(Qt::Key_L); }},
         {"HTTP request", [&] { httpClient = std::thread(httpTele, port); }},
         {"WebSocket message", [&] { socket.send(message); }},
     };
     run(3000);
-    int linesSeen = 0;
-    teleDrives(rig.cameraLog(0), &linesSeen);
-    std::vector<std::vector<double>> latency(ways.size());
-    for (int round = 0; round < rounds; ++round) {
-        for (size_t way = 0; way < ways.size(); ++way) {
-            const qint64 start = QDateTime::currentMSecsSinceEpoch();
-            ways[way].second();
-            const std::vector<qint64> drives = drivesAwait(rig.cameraLog(0), &linesSeen);
+    std::vector<double> medians;
+    const bool measured = latencyRounds(
+        ways, rounds, rig.cameraLog(0), teleDrive,
+        [&] {
             if (httpClient.joinable()) {
                 httpClient.join();
-            }
-            if (!drives.empty()) {
-                latency[way].push_back(double(drives.front() - start));
             }
             // Stopped by the key, outside the time, then left to settle.
             key(Qt::Key_K);
             run(250);
-            teleDrives(rig.cameraLog(0), &linesSeen);
-        }
-    }
+        },
+        &medians);
     socket.close();
-    for (size_t way = 0; way < ways.size(); ++way) {
-        if (int(latency[way].size()) < rounds / 2) {
-            std::fprintf(stderr, "%s: only %d of %d drives reached the camera\n", ways[way].first,
-                         int(latency[way].size()), rounds);
-            return 1;
-        }
+    if (!measured) {
+        return 1;
     }
-    const double keyMedian = median(latency[0]);
-    for (size_t way = 0; way < ways.size(); ++way) {
-        std::printf("%s -> first byte of the zoom drive: median %.1f ms over %d rounds\n",
-                    ways[way].first, median(latency[way]), int(latency[way].size()));
-    }
+    const double keyMedian = medians[0];
     std::printf("HTTP / key %.2f, WebSocket / key %.2f (goal at most 1.10)\n",
-                median(latency[1]) / keyMedian, median(latency[2]) / keyMedian);
-    std::printf("ratio %.2f\n", std::max(median(latency[1]), median(latency[2])) / keyMedian);
+                medians[1] / keyMedian, medians[2] / keyMedian);
+    std::printf("ratio %.2f\n", std::max(medians[1], medians[2]) / keyMedian);
     return 0;
 }

@@ -59,11 +59,15 @@ MainWindow::MainWindow() : QDialog(nullptr) {
 
     remoteControl = new RemoteControl(this, deviceSet, presetGroup, paneCamera);
     remoteApply();
+    bridge = new BridgeServer(deviceSet, this);
+    connect(bridge, &BridgeServer::sig_driven, this, &MainWindow::updateSlotButtons);
+    bridgeApply();
 }
 
 MainWindow::~MainWindow() {
     // Requests still on their way find no server to answer them and no window to act on.
     remoteControl->stop();
+    bridge->stop();
     deviceSet->currentDevice()->devicePrefsSave();
     for (PaneBase* pane : qAsConst(panes)) {
         pane->prefsWrite();
@@ -210,7 +214,12 @@ void MainWindow::cameraChoose(int slot) {
 
 void MainWindow::updateSlotButtons() {
     for (int slot = 0; slot < DeviceSet::slotCount; ++slot) {
-        slotButtonShow(cameraButtons[slot], slot, deviceSet->slotDevice(slot));
+        DeviceInterface* device = deviceSet->slotDevice(slot);
+        slotButtonShow(cameraButtons[slot], slot, device);
+        const QString driven = device ? bridge->drivenText(device) : QString();
+        if (!driven.isEmpty()) {
+            cameraButtons[slot]->setToolTip(cameraButtons[slot]->toolTip() + '\n' + driven);
+        }
     }
     const int selected = deviceSet->selectedSlot();
     if (deviceSet->deviceCount() > 0 && selected >= 0 && selected < DeviceSet::slotCount) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/cameraquestion.h"
+#include "bridge/bridgeserver.h"
 #include "devices/cameracondition.h"
 #include "devices/deviceset.h"
 #include "panes/panebase.h"
@@ -99,6 +100,10 @@ public:
     void remoteApply() { warningShow(remoteControl->apply()); }
     // Where the remote control listens; empty while it is off.
     QString remoteStatusText() const { return remoteControl->statusText(); }
+    // Starts or stops VISCA over IP as the settings say ("bridge/enabled" and the rest), and says
+    // so in the warning line.
+    void bridgeApply() { warningShow(bridge->apply()); }
+    BridgeServer* bridgeServer() const { return bridge; }
 
     // What the selected camera can do now; a camera still being installed or a rescan under way
     // counts as none.
@@ -250,4 +255,5 @@ private:
     PaneBase* zAxisZoomPane = nullptr;
 
     RemoteControl* remoteControl = nullptr;
+    BridgeServer* bridge = nullptr;
 };

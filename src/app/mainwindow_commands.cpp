@@ -228,6 +228,7 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("About..."), MenuAbout);
     remoteControl->menuAdd(&menu);
+    bridge->menuAdd(&menu);
     menu.addSeparatorItem();
     menu.addItem(QStringLiteral("Quit"), MenuQuit)->setShortcut(quitKey);
     menu.setCheckedByData(MenuDeepRescan, DeviceInterface::deepScan);
@@ -288,6 +289,9 @@ void MainWindow::slot_contextMainWindow(const QPoint& pt) {
             break;
         case MenuQuit:
             slot_quit();
+            break;
+        case BridgeServer::menuBridge:
+            warningShow(bridge->toggle());
             break;
         default:
             warningShow(remoteControl->menuChosen(entry));

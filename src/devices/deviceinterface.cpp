@@ -2,6 +2,7 @@
 
 #include "devices/cameramessages.h"
 #include "devices/devicelog.h"
+#include "devices/messagedecode.h"
 #include "devices/viscaqueuethread.h"
 #include "style/clock.h"
 #include "visca/serialport.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace {
 std::atomic<int> nextDeviceId{0};
@@ -151,6 +153,25 @@ void DeviceInterface::queueJob(std::function<void()> job) {
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_setQueue.push_back({visca_msg_none, 0, 0, true, std::move(job)});
+    }
+    m_queueCondition.notify_all();
+}
+
+void DeviceInterface::queueRead(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_setQueue.push_back({visca_msg_none, 0, 0, true, std::move(job), true});
+    }
+    m_queueCondition.notify_all();
+}
+
+void DeviceInterface::queueStop(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        auto at = m_setQueue.end();
+        while (at != m_setQueue.begin() && std::prev(at)->readOnly)
+            --at;
+        m_setQueue.insert(at, {visca_msg_none, 0, 0, true, std::move(job)});
     }
     m_queueCondition.notify_all();
 }
@@ -358,6 +379,36 @@ void DeviceInterface::returnStart() {
         qCInfo(lcDevices).noquote() << "camera on" << portName() << "is set to manual focus";
         viscaSet(this, visca_focus_auto, viscaFocusToggle, -1);
     }
+}
+
+int DeviceInterface::relay(const uint8_t* bytes, uint32_t length, const ViscaReplySink& reply) {
+    if (!isOpen() || !m_answering)
+        return kViscaFailed;
+    DecodedSet set;
+    const bool decoded = viscaCommandDecode(bytes, length, &set);
+    uint32_t result = kViscaFailed;
+    bool wentQuiet = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_deviceLock);
+        if (!m_answering)
+            return kViscaFailed;
+        if (set.id == visca_zoom_wide_speed || set.id == visca_zoom_tele_speed)
+            m_zoomDriving = true;
+        // Never sent twice: the controller's own retry is its business.
+        result = exchangeRun([&] { return packetRelay(&m_link, &m_camera, bytes, length, reply); },
+                             false, &wentQuiet);
+        const bool refused = m_link.failure == ViscaFailureErrorReply;
+        if (decoded) {
+            driveNote(set.id, set.val1, result == kViscaOk && !refused);
+            if (refused)
+                m_cache.invalidate(set.id);
+            else if (result == kViscaOk)
+                cacheStore(set.id, viscaSetState(set.id, set.val1), set.val2);
+        }
+    }
+    if (wentQuiet)
+        answeringLost();
+    return int(result);
 }
 
 int DeviceInterface::queueGet(int id, int argument) {

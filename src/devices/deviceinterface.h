@@ -46,6 +46,12 @@ public:
     // Work of several exchanges that the worker runs as one, in its turn with the sets, on its
     // own thread; it talks to the camera through viscaSet and viscaGet.
     void queueJob(std::function<void()> job);
+    // A job that only reads (a pane's follow read, a controller's inquiry): a stop queued with
+    // queueStop may pass it.
+    void queueRead(std::function<void()> job);
+    // A job that stops a movement: in its turn, but ahead of reads waiting at the end of the queue,
+    // so that it reaches the wire within the exchange that runs when it comes.
+    void queueStop(std::function<void()> job);
     int queueGet(int id, int argument);
     // Sets and gets waiting for the worker.
     int queueLength();
@@ -77,6 +83,11 @@ public:
     // The zoom speed of the settings, 0 to 7; each camera starts with it.
     static int storedZoomSpeed();
     void devicePrefsSave();
+
+    // Sends a packet that an IP controller composed (8x ... FF) now, on the worker, handing each of
+    // its own replies to reply as it arrives. Fails at once without the wire while the camera is
+    // quiet. A set the message table can read is noted as viscaSet notes it (cache, drive state).
+    int relay(const uint8_t* bytes, uint32_t length, const ViscaReplySink& reply);
 
     int deviceId() const { return m_deviceId; }
     // A copy of the camera record taken under the device lock.
@@ -140,9 +151,10 @@ private:
         int id;
         int val1;
         int val2;
-        // Sent in its turn: nothing merges with it or moves past it.
+        // Sent in its turn: nothing merges with it or moves past it (but a stop past a read).
         bool ordered = false;
         std::function<void()> job = {};
+        bool readOnly = false;
     };
 
     void resetState();

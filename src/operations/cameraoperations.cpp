@@ -28,7 +28,10 @@ CameraOperations* CameraOperations::of(DeviceInterface* device) {
     return operations ? operations : new CameraOperations(device);
 }
 
-CameraOperations::CameraOperations(DeviceInterface* device) : QObject(device), m_device(device) {}
+CameraOperations::CameraOperations(DeviceInterface* device) : QObject(device), m_device(device) {
+    // A value that changed makes the camera's earlier answers stale.
+    connect(device, &DeviceInterface::sig_valuesChanged, this, [this] { m_answers.clear(); });
+}
 
 void CameraOperations::post(std::function<void()> fn) {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
@@ -55,7 +58,7 @@ void CameraOperations::read(ViscaIds ids, std::function<void(ViscaIds failed)> d
     }
     m_readsWaiting.append(readable);
     DeviceInterface* device = m_device;
-    device->queueJob([this, device, readable, done] {
+    device->queueRead([this, device, readable, done] {
         ViscaIds failed = 0;
         for (int id = 0; id < viscaMessageCount; ++id) {
             int val1 = 0;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "devices/cameramessages.h"
 #include "presets/presetcamera.h"
@@ -79,8 +82,27 @@ public:
     // result.
     void job(std::function<int(DeviceInterface*)> work, std::function<void(int)> done = {});
 
+    // A packet an IP controller composed (8x ... FF), sent in its turn with everything else; reply
+    // gets each of the camera's replies to it here, as the camera gave them. A drive still waiting
+    // gives its place to the next drive or stop of the same kind (whose replies its controller
+    // gets); a stop is never dropped, passes only inquiries, and once it waits no drive of its
+    // kind passes it. An inquiry
+    // the camera answered within the last 100 ms is answered from that answer. A camera that cannot
+    // take it (quiet, in standby) refuses it at once.
+    using RelayReply = std::function<void(const QByteArray& reply)>;
+    void relay(const QByteArray& packet, const RelayReply& reply);
+    // The refusal of a camera that cannot carry out a message now ("not executable").
+    static QByteArray notExecutable();
+    // How many relayed inquiries were answered from a recent answer, and how many by the camera.
+    int inquiriesAnsweredHere() const { return m_inquiriesHere; }
+    int inquiriesAnsweredByCamera() const { return m_inquiriesByCamera; }
+
 private:
     explicit CameraOperations(DeviceInterface* device);
+    struct RelayWaiting;
+    // Sends a relayed packet on the worker and hands its replies back here; a stop passes the
+    // inquiries waiting at the end of the queue.
+    void relayQueue(const std::shared_ptr<RelayWaiting>& waiting, bool inquiry, bool stop);
     // Runs fn on this object's thread, unless the operations are gone by then.
     void post(std::function<void()> fn);
     void driveSend(int direction, int speed, bool positionFirst);
@@ -91,6 +113,12 @@ private:
     DeviceInterface* m_device;
     // Reads queued and not yet run, by the messages they read.
     QList<ViscaIds> m_readsWaiting;
+    // Relayed drives not yet sent, by their kind (zoom, focus, pan and tilt).
+    QHash<int, std::shared_ptr<RelayWaiting>> m_drivesWaiting;
+    // The camera's latest answers to relayed inquiries, and when they came (clock milliseconds).
+    QHash<QByteArray, QPair<QList<QByteArray>, quint64>> m_answers;
+    int m_inquiriesHere = 0;
+    int m_inquiriesByCamera = 0;
     // Automatic focus is on because a push holds it.
     bool m_focusPushed = false;
 };

@@ -1,5 +1,6 @@
 #include "visca/viscapacket.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "style/clock.h"
@@ -111,9 +112,9 @@ bool ownReply(ViscaLink* link, Expect expect, int32_t replyLength, bool* ended) 
         case Expect::Address:
             return type == ViscaReplyAddress;
         case Expect::Inquiry:
-            return socket == 0 &&
-                   ((type == ViscaReplyCompletion && link->inputLength == replyLength) ||
-                    (type == ViscaReplyError && link->inputLength == 4));
+            return socket == 0 && ((type == ViscaReplyCompletion &&
+                                    (replyLength == 0 || link->inputLength == replyLength)) ||
+                                   (type == ViscaReplyError && link->inputLength == 4));
         case Expect::Command:
             break;
     }
@@ -134,8 +135,10 @@ bool ownReply(ViscaLink* link, Expect expect, int32_t replyLength, bool* ended) 
 }
 
 // Reads until the exchange's own reply ends it, dropping every other packet, within the reply
-// time-out (counted again from an acknowledgement).
-uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_t timeoutMs) {
+// time-out (counted again from an acknowledgement). Each of the exchange's own packets, the
+// acknowledgement included, goes to `own` when one is given.
+uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_t timeoutMs,
+                    const ViscaReplySink* own = nullptr) {
     uint64_t deadline = deadlineIn(timeoutMs);
     bool strayed = false;
     for (;;) {
@@ -159,6 +162,9 @@ uint32_t awaitReply(ViscaLink* link, Expect expect, int32_t replyLength, uint32_
             continue;
         }
         link->replyType = typeOfInput(link);
+        if (own != nullptr) {
+            (*own)(link->input, link->inputLength);
+        }
         if (!ended) {
             deadline = deadlineIn(replyTimeoutOf(link));
             continue;
@@ -279,6 +285,24 @@ uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket
         return kViscaFailed;
     }
     return replyWait(link);
+}
+
+uint32_t packetRelay(ViscaLink* link, const ViscaCamera* camera, const uint8_t* bytes,
+                     uint32_t length, const ViscaReplySink& reply) {
+    ViscaPacket packet{};
+    if (length < 3 || length > sizeof packet.bytes || (bytes[0] & 0xF0) != 0x80 ||
+        bytes[length - 1] != kTerminator) {
+        exchangeStart(link);
+        return fail(link, ViscaFailureNotSent);
+    }
+    std::copy(bytes, bytes + length, packet.bytes);
+    packet.length = length;
+    packet.bytes[0] = static_cast<uint8_t>(0x80 | camera->address);
+    if (packetWrite(link, &packet) != kViscaOk) {
+        return kViscaFailed;
+    }
+    const Expect expect = bytes[1] == 0x09 ? Expect::Inquiry : Expect::Command;
+    return awaitReply(link, expect, 0, replyTimeoutOf(link), &reply);
 }
 
 uint32_t addressSet(ViscaLink* link, int32_t* cameraCount) {

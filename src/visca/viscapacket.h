@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "visca/serialport.h"
 
@@ -88,6 +89,16 @@ uint32_t completionWait(ViscaLink* link, uint32_t timeoutMs);
 int32_t lineSettle(ViscaLink* link, uint32_t silenceMs, uint32_t limitMs);
 // packetSend, then replyWait.
 uint32_t commandExchange(ViscaLink* link, const ViscaCamera* camera, ViscaPacket* packet);
+
+// Takes one reply packet, terminator included.
+using ViscaReplySink = std::function<void(const uint8_t* bytes, int32_t length)>;
+
+// Relays a packet that a controller composed (8x ... FF; the camera's address replaces x): each
+// of its exchange's own replies goes to `reply` as it arrives, an acknowledgement, then the
+// completion or error of its socket; an inquiry's completion of whatever length. Packets other
+// than 8x ... FF of at most 32 bytes are not sent.
+uint32_t packetRelay(ViscaLink* link, const ViscaCamera* camera, const uint8_t* bytes,
+                     uint32_t length, const ViscaReplySink& reply);
 
 // Broadcast address assignment; *cameraCount receives the number of cameras on the line (1..7).
 uint32_t addressSet(ViscaLink* link, int32_t* cameraCount);

@@ -24,6 +24,8 @@ private slots:
     void lateReplyIsDropped();
     void interleavings_data();
     void interleavings();
+    void relay_data();
+    void relay();
     void addressSet_data();
     void addressSet();
     void cameraInfo_data();
@@ -228,6 +230,62 @@ void TestViscaExchange::interleavings() {
     m_fixture->sim().setValue(vellsim::key::zoom, 0x0ABC);
     QCOMPARE(inqZoomPosition(&link, &camera, &value), 0u);
     QCOMPARE(value, 0x0ABC);
+}
+
+void TestViscaExchange::relay_data() {
+    QTest::addColumn<QString>("sent");    // as the controller composed it
+    QTest::addColumn<QString>("answer");  // the camera's bytes; empty: its own answer
+    QTest::addColumn<QString>("wire");    // what the camera received; empty: nothing
+    QTest::addColumn<QStringList>("relayed");
+    QTest::addColumn<uint32_t>("result");
+    QTest::newRow("command, acknowledged and completed")
+        << "81 01 04 07 00 FF"
+        << ""
+        << "81 01 04 07 00 FF" << QStringList{"90 41 FF", "90 51 FF"} << 0u;
+    QTest::newRow("another address is the camera's")
+        << "82 01 04 07 00 FF"
+        << ""
+        << "81 01 04 07 00 FF" << QStringList{"90 41 FF", "90 51 FF"} << 0u;
+    QTest::newRow("inquiry, its reply whatever its length")
+        << "81 09 00 02 FF"
+        << "90 50 00 20 04 05 01 00 02 FF"
+        << "81 09 00 02 FF" << QStringList{"90 50 00 20 04 05 01 00 02 FF"} << 0u;
+    QTest::newRow("refused") << "81 01 04 07 09 FF"
+                             << "90 60 02 FF"
+                             << "81 01 04 07 09 FF" << QStringList{"90 60 02 FF"} << 0u;
+    QTest::newRow("another exchange's late completion is not passed on")
+        << "81 01 04 07 00 FF"
+        << "90 52 FF 90 41 FF 90 51 FF"
+        << "81 01 04 07 00 FF" << QStringList{"90 41 FF", "90 51 FF"} << 0u;
+    QTest::newRow("no terminator") << "81 01 04 07 00"
+                                   << ""
+                                   << "" << QStringList() << 255u;
+    QTest::newRow("a reply, not a request") << "90 41 FF"
+                                            << ""
+                                            << "" << QStringList() << 255u;
+}
+
+// A controller's own packet: sent as it is but for the camera's address, its replies handed on.
+void TestViscaExchange::relay() {
+    QFETCH(QString, sent);
+    QFETCH(QString, answer);
+    QFETCH(QString, wire);
+    QFETCH(QStringList, relayed);
+    QFETCH(uint32_t, result);
+    if (!answer.isEmpty())
+        m_fixture->script({answer});
+    const QByteArray bytes = QByteArray::fromHex(sent.toLatin1());
+    QStringList replies;
+    const auto sink = [&replies](const uint8_t* reply, int32_t length) {
+        replies.append(QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(reply), length).toHex(' ').toUpper()));
+    };
+    QCOMPARE(packetRelay(&m_fixture->link, &m_fixture->camera,
+                         reinterpret_cast<const uint8_t*>(bytes.constData()),
+                         uint32_t(bytes.size()), sink),
+             result);
+    QCOMPARE(replies, relayed);
+    QCOMPARE(m_fixture->takeReceived(), wire.isEmpty() ? QStringList() : QStringList{wire});
 }
 
 void TestViscaExchange::addressSet_data() {
