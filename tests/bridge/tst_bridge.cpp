@@ -303,7 +303,9 @@ void TestBridge::allowList() {
             outside = address;
         }
     }
-    QVERIFY2(!outside.isNull(), "a network address other than loopback");
+    if (outside.isNull()) {
+        QSKIP("this machine has no network address other than loopback");
+    }
     // Beyond this machine without a list: refused, and the window says why.
     bridgeSettings(QStringLiteral("0.0.0.0"));
     QVERIFY(rig->cameraStart());
