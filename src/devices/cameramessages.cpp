@@ -30,7 +30,6 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
             device->driveNote(id, val1, false);
             return kViscaFailed;
         }
-        bool refused = false;
         if (id == visca_msg_open) {
             result = device->serialOpen() ? kViscaOk : kViscaFailed;
         } else if (id == visca_msg_close) {
@@ -48,21 +47,18 @@ int viscaSet(DeviceInterface* device, int id, int val1, int val2) {
                                              uint32_t(val2));
                 },
                 retryable, &wentQuiet);
-            refused = device->m_link.failure == ViscaFailureErrorReply;
-            device->driveNote(id, val1, result == kViscaOk && !refused);
+            device->setNote(id, val1, val2, result,
+                            device->m_link.failure == ViscaFailureErrorReply);
         } else {
             logStandardOutput(
                 QStringLiteral("** viscaSet - msg not handled error - msg=%1 val1=%2 val2=%3")
                     .arg(id)
                     .arg(val1)
                     .arg(val2));
+            // A value the camera only reports is kept as set, without going out.
+            if (messageRow(id))
+                device->cacheStore(id, viscaSetState(id, val1), val2);
         }
-        // A refused set still counts as done, but the camera kept a value that only a read can
-        // tell.
-        if (refused)
-            device->m_cache.invalidate(id);
-        else if (result == kViscaOk && messageRow(id))
-            device->cacheStore(id, viscaSetState(id, val1), val2);
     }
     if (wentQuiet)
         device->answeringLost();

@@ -381,6 +381,14 @@ void DeviceInterface::returnStart() {
     }
 }
 
+void DeviceInterface::setNote(int id, int val1, int val2, uint32_t result, bool refused) {
+    driveNote(id, val1, result == kViscaOk && !refused);
+    if (refused)
+        m_cache.invalidate(id);
+    else if (result == kViscaOk)
+        cacheStore(id, viscaSetState(id, val1), val2);
+}
+
 int DeviceInterface::relay(const uint8_t* bytes, uint32_t length, const ViscaReplySink& reply) {
     if (!isOpen() || !m_answering)
         return kViscaFailed;
@@ -397,14 +405,8 @@ int DeviceInterface::relay(const uint8_t* bytes, uint32_t length, const ViscaRep
         // Never sent twice: the controller's own retry is its business.
         result = exchangeRun([&] { return packetRelay(&m_link, &m_camera, bytes, length, reply); },
                              false, &wentQuiet);
-        const bool refused = m_link.failure == ViscaFailureErrorReply;
-        if (decoded) {
-            driveNote(set.id, set.val1, result == kViscaOk && !refused);
-            if (refused)
-                m_cache.invalidate(set.id);
-            else if (result == kViscaOk)
-                cacheStore(set.id, viscaSetState(set.id, set.val1), set.val2);
-        }
+        if (decoded)
+            setNote(set.id, set.val1, set.val2, result, m_link.failure == ViscaFailureErrorReply);
     }
     if (wentQuiet)
         answeringLost();

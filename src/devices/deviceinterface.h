@@ -185,6 +185,9 @@ private:
     // answer, or not sent to a quiet camera), and forgets an owed manual focus once the focus mode
     // was set or automatic focus asked for.
     void driveNote(int id, int val1, bool done);
+    // Under the device lock, after a set went out: the drive state, and the cache (a refused set
+    // leaves a value only a read can tell).
+    void setNote(int id, int val1, int val2, uint32_t result, bool refused);
     // Outside the device lock: drops the queued sets and tells the window.
     void answeringLost();
     // The worker's probe while the camera is quiet: one inquiry, waited for as any exchange. True

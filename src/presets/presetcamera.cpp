@@ -163,13 +163,15 @@ PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend sen
 
 QVector<int> selfMovedValues(DeviceInterface* device) {
     QVector<int> ids;
+    // The cache alone, never the camera: the remote's follow asks on the window's thread. A mode
+    // never read counts as one that moves the values.
     int focusMode = -1;
-    device->valueGet(visca_focus_auto, focusMode, true);
+    device->valueCached(visca_focus_auto, focusMode);
     if (focusMode != viscaOff) {
         ids << visca_focus_value;
     }
     int exposureMode = -1;
-    device->valueGet(visca_auto_exp_mode, exposureMode, true);
+    device->valueCached(visca_auto_exp_mode, exposureMode);
     if (exposureMode != aeModeManual) {
         ids << visca_iris_value << visca_shutter_value << visca_gain;
     }
