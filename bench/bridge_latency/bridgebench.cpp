@@ -2,9 +2,9 @@
 
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTcpServer>
 #include <QUdpSocket>
+#include "devices/settingsstore.h"
 
 #include <cstdio>
 
@@ -38,7 +38,7 @@ BridgePorts bridgeWindowStart(StartupRig& rig) {
         std::fprintf(stderr, "the simulated cameras did not start\n");
         return {};
     }
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue(QStringLiteral("bridge/enabled"), true);
     settings.setValue(QStringLiteral("bridge/udpPort"), ports.udp);
     settings.setValue(QStringLiteral("bridge/tcpPort"), ports.tcp);

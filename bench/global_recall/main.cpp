@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSettings>
 #include <QThread>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     MainWindow* window = rig.window();
     DeviceInterface* device = window->findChild<DeviceSet*>()->currentDevice();
     // Named already, so Set asks nothing.
-    QSettings().setValue(QStringLiteral("Global0_preset_available"), 1);
+    SettingsStore().setValue(QStringLiteral("Global0_preset_available"), 1);
     window->presetType = 1;
     window->presetSet(0);
     settle(3000);

@@ -1,7 +1,7 @@
 #include "remotebench.h"
 
-#include <QSettings>
 #include <QTcpServer>
+#include "devices/settingsstore.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -25,7 +25,7 @@ int remoteWindowStart(StartupRig& rig) {
         std::fprintf(stderr, "the simulated cameras did not start\n");
         return 0;
     }
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue(QStringLiteral("remote/enabled"), true);
     settings.setValue(QStringLiteral("remote/port"), port);
     if (rig.windowStartConnected(60000) < 0) {

@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include "devices/settingsstore.h"
 
 #include "app/mainwindow.h"
 #include "devices/deviceinterface.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
     {
         // Two Global presets at either end of the zoom, and an ePTZ position.
-        QSettings settings;
+        SettingsStore settings;
         for (int index = 0; index < 2; ++index) {
             const QString prefix = QStringLiteral("Global%1_").arg(index);
             settings.setValue(prefix + QStringLiteral("preset_available"), 1);

@@ -4,8 +4,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QThread>
+#include "devices/settingsstore.h"
 
 #include <cstdio>
 
@@ -62,7 +62,7 @@ bool StartupRig::camerasStart() {
             return false;
         }
     }
-    QSettings settings;
+    SettingsStore settings;
     settings.clear();
     settings.setValue(QStringLiteral("prefs/extraPorts"), ports);
     return true;

@@ -4,9 +4,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include "app/usbnotifier.h"
 #include "app/windowface.h"
@@ -72,7 +72,6 @@ MainWindow::~MainWindow() {
     for (PaneBase* pane : qAsConst(panes)) {
         pane->prefsWrite();
     }
-    QSettings().sync();
 
     delete usbNotifier;
     usbNotifier = nullptr;
@@ -147,7 +146,7 @@ void MainWindow::statusLabelsBuild() {
 }
 
 void MainWindow::prefsRestore() {
-    QSettings settings;
+    SettingsStore settings;
     const QByteArray geometry = settings.value(QStringLiteral("mainWindow/geometry")).toByteArray();
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
@@ -178,7 +177,7 @@ void MainWindow::selectPane(int index) {
     }
     paneButtons[index]->setChecked(true);
     selectedPane = index;
-    QSettings().setValue(QStringLiteral("prefs/selected_pane"), index);
+    SettingsStore().setValue(QStringLiteral("prefs/selected_pane"), index);
 }
 
 void MainWindow::slot_selectCamera(bool on) {
@@ -271,6 +270,6 @@ void MainWindow::showConnectedUi(bool connected) {
 }
 
 void MainWindow::done(int result) {
-    QSettings().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
+    SettingsStore().setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     QDialog::done(result);
 }

@@ -9,7 +9,7 @@
 #include "style/kezmenu.h"
 
 #include <QHostAddress>
-#include <QSettings>
+#include "devices/settingsstore.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ BridgeServer::~BridgeServer() = default;
 
 QString BridgeServer::apply() {
     stop();
-    QSettings settings;
+    SettingsStore settings;
     if (!settings.value(enabledKey, false).toBool()) {
         return QString();
     }
@@ -105,7 +105,7 @@ QString BridgeServer::apply() {
 }
 
 QString BridgeServer::toggle() {
-    QSettings().setValue(enabledKey, !running());
+    SettingsStore().setValue(enabledKey, !running());
     return apply();
 }
 
@@ -123,7 +123,7 @@ void BridgeServer::stop() {
 }
 
 QString BridgeServer::portsText() {
-    QSettings settings;
+    SettingsStore settings;
     const int udpBase = settings.value(udpPortKey, defaultUdpPort).toInt();
     const int tcpBase = settings.value(tcpPortKey, defaultTcpPort).toInt();
     QStringList lines;

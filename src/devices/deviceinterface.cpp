@@ -8,8 +8,8 @@
 #include "visca/serialport.h"
 #include "visca/viscaresult.h"
 
-#include <QSettings>
 #include <QThread>
+#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -534,19 +534,19 @@ void DeviceInterface::flipVSet(bool flipped) {
 int DeviceInterface::storedZoomSpeed() {
     // A value from elsewhere outside the camera's speeds would make the jog strip and the wire
     // disagree.
-    return qBound(0, QSettings().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(),
+    return qBound(0, SettingsStore().value(QStringLiteral("prefs/camZoomSpeed"), 0).toInt(),
                   zoomdrive::speedMax);
 }
 
 void DeviceInterface::devicePrefsLoad() {
-    QSettings settings;
+    SettingsStore settings;
     zoomSpeed = storedZoomSpeed();
     // Stored as a bool; an older integer value reads the same way (non-zero is true).
     deepScan = settings.value(QStringLiteral("prefs/deepScan"), 0).toBool();
 }
 
 void DeviceInterface::devicePrefsSave() {
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue(QStringLiteral("prefs/camZoomSpeed"), zoomSpeed);
     settings.setValue(QStringLiteral("prefs/deepScan"), deepScan);
 }

@@ -8,8 +8,8 @@
 #include "devices/portscan.h"
 #include "visca/viscaresult.h"
 
-#include <QSettings>
 #include <QVector>
+#include "devices/settingsstore.h"
 
 namespace {
 const QString selectedKey = QStringLiteral("prefs/selectedDevice");
@@ -18,7 +18,7 @@ const char* const partialInstall = "*** deviceSetCreate parital install - try la
 
 DeviceSet::DeviceSet(QObject* parent) : QObject(parent), m_systemPorts(systemSerialPorts) {
     m_placeholderDevice = new DeviceInterface(parent, PortDescription{});
-    m_selected = qBound(0, QSettings().value(selectedKey, 0).toInt(), slotCount - 1);
+    m_selected = qBound(0, SettingsStore().value(selectedKey, 0).toInt(), slotCount - 1);
 }
 
 DeviceSet::~DeviceSet() {
@@ -85,7 +85,7 @@ bool DeviceSet::slotPending(int slot) const {
 }
 
 void DeviceSet::storeSelected() {
-    QSettings().setValue(selectedKey, m_selected);
+    SettingsStore().setValue(selectedKey, m_selected);
 }
 
 void DeviceSet::setSystemPorts(std::function<PortList()> source) {

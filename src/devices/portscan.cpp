@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
+#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,7 +91,8 @@ void sortBySerialNumber(PortList& ports) {
 
 QStringList extraPortPaths() {
     QStringList paths;
-    const QStringList stored = QSettings().value(QStringLiteral("prefs/extraPorts")).toStringList();
+    const QStringList stored =
+        SettingsStore().value(QStringLiteral("prefs/extraPorts")).toStringList();
     for (const QString& path : stored) {
         if (!path.trimmed().isEmpty())
             paths.append(path.trimmed());
@@ -108,7 +109,7 @@ PortList systemSerialPorts() {
 }
 
 PortList normalPortScan(const PortList& systemPorts) {
-    QSettings settings;
+    SettingsStore settings;
     const int receiverVendor =
         settings.value(QStringLiteral("prefs/receiverVendorId"), builtInReceiverVendor).toInt();
     const int receiverProduct =

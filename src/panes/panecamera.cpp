@@ -4,8 +4,8 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
+#include "devices/settingsstore.h"
 
 #include <cmath>
 
@@ -367,7 +367,7 @@ void PaneCamera::paneUpdate() {
 }
 
 void PaneCamera::prefsRead() {
-    const int stored = QSettings().value(savedAeModeKey, int(aeModeManual)).toInt();
+    const int stored = SettingsStore().value(savedAeModeKey, int(aeModeManual)).toInt();
     // Only a mode the switch can go back to; anything else would be sent to the camera as is.
     savedAeMode = stored == aeModeShutterPriority || stored == aeModeAperturePriority ||
                           stored == aeModeBright
@@ -376,7 +376,7 @@ void PaneCamera::prefsRead() {
 }
 
 void PaneCamera::prefsWrite() {
-    QSettings().setValue(savedAeModeKey, savedAeMode);
+    SettingsStore().setValue(savedAeModeKey, savedAeMode);
 }
 
 void PaneCamera::slot_apertAuto(bool val) {

@@ -1,7 +1,7 @@
 #include "panes/panesettings.h"
 
 #include <QListWidget>
-#include <QSettings>
+#include "devices/settingsstore.h"
 
 #include "panes/settingsfeatures.h"
 #include "panes/settingsinfo.h"
@@ -50,12 +50,12 @@ void PaneSettings::slot_selectSettingsPane(int val) {
     for (int i = 0; i < pageCount; ++i) {
         pages[i]->setVisible(i == val);
     }
-    QSettings().setValue(selectedSettingKey, val);
+    SettingsStore().setValue(selectedSettingKey, val);
 }
 
 void PaneSettings::prefsRead() {
     bool isNumber = false;
-    int row = QSettings().value(selectedSettingKey, 0).toInt(&isNumber);
+    int row = SettingsStore().value(selectedSettingKey, 0).toInt(&isNumber);
     // A stored row from elsewhere would leave every page shown at once; show Features then.
     if (!isNumber || row < 0 || row >= pageCount) {
         row = 0;

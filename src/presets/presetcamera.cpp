@@ -1,8 +1,8 @@
 #include "presets/presetcamera.h"
 
 #include <QPair>
-#include <QSettings>
 #include <QVector>
+#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
@@ -27,7 +27,7 @@ QString eptzKey(int index, const char* word) {
 // of them the camera takes; true when the preset's mode is to be shown.
 bool globalExposureModeSet(DeviceInterface* device, int index, int* mode) {
     const QString modeKey = globalKey(index, QStringLiteral("visca_auto_exp_mode_val1"));
-    const QVariant storedMode = QSettings().value(modeKey);
+    const QVariant storedMode = SettingsStore().value(modeKey);
     const int stored = storedMode.toInt();
     // As in the replay, a mode the snapshot never read is left as the camera has it.
     if (!storedMode.isValid() || !viscaValueAccepted(visca_auto_exp_mode, 1, stored)) {
@@ -66,7 +66,7 @@ const QVector<int>& replayOrder() {
 
 bool globalReplay(DeviceInterface* device, int index, const QVector<int>& selfMoved,
                   int* zoomSpeed) {
-    QSettings settings;
+    SettingsStore settings;
     // Like every other value, a zoom speed the preset lacks is left as it is.
     const QString speedKey = globalKey(index, QStringLiteral("zoom_speed_val1"));
     if (settings.contains(speedKey)) {
@@ -145,7 +145,7 @@ PresetRecallResult eptzRecall(DeviceInterface* device, int index, PresetSend sen
     } else {
         device->valueCached(visca_ept_position, currentPan, currentTilt);
     }
-    QSettings settings;
+    SettingsStore settings;
     // Presets stored before the cache kept one form may hold the pan word unsigned.
     result.pan = viscaSetState(visca_ept_position,
                                settings.value(eptzKey(index, "pan"), currentPan).toInt());
@@ -266,7 +266,6 @@ bool presetGlobalSnapshot(DeviceInterface* device, int index, int zoomSpeed) {
     }
     values.append({QStringLiteral("zoom_speed_val1"), zoomSpeed});
     presetValuesReplace(Global, index, values);
-    QSettings().sync();
     return true;
 }
 
@@ -288,10 +287,9 @@ void presetEptzPositionStore(int index, int pan, int tilt) {
 }
 
 void presetNameStore(int type, int index, const QString& name) {
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue(
         presetKey(type, index, QStringLiteral("preset_name")),
         name.isEmpty() ? QString::fromLatin1(presetUntitled) : name.left(presetNameLengthMax));
     presetAvailableSet(type, index, true);
-    settings.sync();
 }

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
+#include "devices/settingsstore.h"
 
 #include "presets/presetcamera.h"
 #include "presets/presetlog.h"
@@ -44,7 +44,7 @@ bool warningAsked(QWidget* parent, const QString& title, const QString& question
 
 // The file the dialogs offer: the last one used, or "presets.vell", in presetFileFolder().
 QString proposedPath() {
-    const QString last = QSettings().value(exportFileKey).toString();
+    const QString last = SettingsStore().value(exportFileKey).toString();
     const QString name = last.isEmpty() ? proposedName : QFileInfo(last).fileName();
     return QDir(presetFileFolder()).filePath(name);
 }
@@ -54,7 +54,7 @@ QString proposedPath() {
 QString presetNameAsk(QWidget* parent, int type, int index, bool isNew) {
     const QString untitled = QString::fromLatin1(presetUntitled);
     QString name =
-        QSettings().value(presetKey(type, index, QStringLiteral("preset_name"))).toString();
+        SettingsStore().value(presetKey(type, index, QStringLiteral("preset_name"))).toString();
     if (name.isEmpty() || isNew) {
         name = untitled;
     }
@@ -85,7 +85,7 @@ void presetRenameRefused(QWidget* parent) {
 }
 
 QString presetFileFolder() {
-    const QString dir = QSettings().value(exportDirKey).toString();
+    const QString dir = SettingsStore().value(exportDirKey).toString();
     if (dir.isEmpty()) {
         return QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
     }
@@ -101,7 +101,7 @@ QString presetFileAsk(QWidget* parent, bool open) {
                                     parent, QStringLiteral("Save Preset File"), last, fileFilter);
     if (!path.isEmpty()) {
         const QFileInfo info(path);
-        QSettings settings;
+        SettingsStore settings;
         settings.setValue(exportFileKey, info.absoluteFilePath());
         settings.setValue(exportDirKey, info.absolutePath());
     }
@@ -118,7 +118,6 @@ bool presetFileImportTold(QWidget* parent, const QString& path) {
                                  .arg(QDir::toNativeSeparators(path), problem));
         return false;
     }
-    QSettings().sync();
     QMessageBox::information(parent, importTitle,
                              QStringLiteral("Imported %1 from %2.")
                                  .arg(presetStoredText(), QDir::toNativeSeparators(path)));
@@ -171,6 +170,5 @@ bool presetClearAllAsk(QWidget* parent) {
         presetAvailableSet(Eptz, i, false);
         presetAvailableSet(Global, i, false);
     }
-    QSettings().sync();
     return true;
 }

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSettings>
+#include "devices/settingsstore.h"
 
 #include <memory>
 
@@ -44,7 +44,7 @@ PresetGroup::PresetGroup(QWidget* window, DeviceSet* deviceSet,
       presetType(presetType) {}
 
 void PresetGroup::presetSelectionRestore() {
-    QSettings settings;
+    SettingsStore settings;
     // A value written by hand or by another version may lie outside the three banks.
     presetType = qBound(int(Eptz), settings.value(typeSelectedKey, 0).toInt(), int(Camera));
     presetRefreshAll();
@@ -107,7 +107,7 @@ void PresetGroup::slot_presetSelect(const QObject* button) {
 
 void PresetGroup::presetRecall(int index) {
     presetRecallInBank(presetType, index);
-    QSettings().setValue(indexSelectedKey, index);
+    SettingsStore().setValue(indexSelectedKey, index);
 }
 
 bool PresetGroup::presetRecallInBank(int type, int index, Outcome done) {
@@ -140,7 +140,7 @@ void PresetGroup::presetSet(int index) {
             break;
     }
     presetButtonCheckQuiet(index);
-    QSettings().setValue(indexSelectedKey, index);
+    SettingsStore().setValue(indexSelectedKey, index);
 }
 
 bool PresetGroup::presetStoreInBank(int type, int index, const QString& name, Outcome done) {
@@ -223,7 +223,7 @@ void PresetGroup::slot_contextPreset(const QObject* button, const QPoint& pt) {
         default:
             break;
     }
-    QSettings().setValue(typeSelectedKey, presetType);
+    SettingsStore().setValue(typeSelectedKey, presetType);
 }
 
 void PresetGroup::slot_contextPresetLabel(const QPoint& pt) {
@@ -270,7 +270,7 @@ bool PresetGroup::cameraPresetRecall(int index) {
     }
     emit sig_cameraRecallStarting(device);
     CameraOperations::of(device)->presetRecall(Camera, index);
-    QSettings().setValue(QStringLiteral("prefs/saved_preset"), index);
+    SettingsStore().setValue(QStringLiteral("prefs/saved_preset"), index);
     return true;
 }
 

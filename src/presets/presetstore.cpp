@@ -6,7 +6,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QSaveFile>
-#include <QSettings>
+#include "devices/settingsstore.h"
 
 #include <climits>
 #include <cmath>
@@ -111,11 +111,11 @@ QString presetKey(int type, int index, const QString& field) {
 }
 
 bool presetAvailable(int type, int index) {
-    return QSettings().value(presetKey(type, index, availableField), 0).toInt() != 0;
+    return SettingsStore().value(presetKey(type, index, availableField), 0).toInt() != 0;
 }
 
 void presetAvailableSet(int type, int index, bool available) {
-    QSettings().setValue(presetKey(type, index, availableField), available ? 1 : 0);
+    SettingsStore().setValue(presetKey(type, index, availableField), available ? 1 : 0);
 }
 
 QString presetTooltipText(int type, int index) {
@@ -133,7 +133,7 @@ QString presetTooltipText(int type, int index) {
 }
 
 QString presetNameShown(int type, int index) {
-    const QString name = QSettings().value(presetKey(type, index, nameField)).toString();
+    const QString name = SettingsStore().value(presetKey(type, index, nameField)).toString();
     return name.isEmpty() ? QString::fromLatin1(presetUntitled) : name;
 }
 
@@ -163,7 +163,7 @@ const QVector<int>& globalPresetMessages() {
 }
 
 void presetsToJson(QJsonObject& object) {
-    QSettings settings;
+    SettingsStore settings;
     for (int n = 0; n < presetCount; ++n) {
         for (int type : fileTypes) {
             const int available = settings.value(presetKey(type, n, availableField), 0).toInt();
@@ -189,7 +189,7 @@ void presetsToJson(QJsonObject& object) {
 }
 
 void presetsFromJson(const QJsonObject& object) {
-    QSettings settings;
+    SettingsStore settings;
     for (int n = 0; n < presetCount; ++n) {
         for (int type : fileTypes) {
             const QString availableKey = presetKey(type, n, availableField);
@@ -220,11 +220,10 @@ void presetsFromJson(const QJsonObject& object) {
             }
         }
     }
-    settings.sync();
 }
 
 void presetValuesReplace(int type, int index, const QVector<QPair<QString, int>>& values) {
-    QSettings settings;
+    SettingsStore settings;
     for (const ValueField& value : valueFields(type)) {
         settings.remove(presetKey(type, index, value.field));
     }

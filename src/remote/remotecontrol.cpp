@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QJsonArray>
@@ -8,8 +7,8 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include <map>
 
@@ -65,7 +64,7 @@ QStringList hostNames(const QString& address) {
     return names;
 }
 
-QString addressOf(const QSettings& settings) {
+QString addressOf(const SettingsStore& settings) {
     return settings.value(addressKey, defaultAddress).toString().trimmed();
 }
 
@@ -346,7 +345,7 @@ public:
 private:
     static QJsonObject banksRead() {
         QJsonObject banks;
-        QSettings settings;
+        SettingsStore settings;
         for (int type = Eptz; type <= Camera; ++type) {
             QJsonArray list;
             for (int index = 0; index < presetCount; ++index) {
@@ -555,7 +554,7 @@ bool RemoteControl::running() const {
 
 QString RemoteControl::apply() {
     stop();
-    QSettings settings;
+    SettingsStore settings;
     if (!settings.value(enabledKey, false).toBool()) {
         return QString();
     }
@@ -586,12 +585,12 @@ QString RemoteControl::statusText() const {
         return QString();
     }
     return QStringLiteral("Remote control at http://%1:%2/")
-        .arg(addressOf(QSettings()))
+        .arg(addressOf(SettingsStore()))
         .arg(server->port());
 }
 
 QString RemoteControl::toggle() {
-    QSettings().setValue(enabledKey, !server);
+    SettingsStore().setValue(enabledKey, !server);
     return apply();
 }
 
@@ -599,7 +598,7 @@ void RemoteControl::menuAdd(KezMenu* menu) const {
     menu->addItem(QStringLiteral("Remote Control"), menuRemote)->setToolTip(statusText());
     menu->setToolTipsVisible(true);
     menu->setCheckedByData(menuRemote, running());
-    if (tokenNeeded(addressOf(QSettings()))) {
+    if (tokenNeeded(addressOf(SettingsStore()))) {
         menu->addItem(QStringLiteral("Show Remote Token..."), menuTokenShow);
         menu->addItem(QStringLiteral("New Remote Token..."), menuTokenNew);
     }
@@ -625,15 +624,14 @@ QString RemoteControl::menuChosen(int entry) {
 }
 
 QString RemoteControl::token(bool renew) {
-    QSettings settings;
+    SettingsStore settings;
+    // The settings file holds the token: only its owner may read it.
+    settings.ownerOnly();
     QString value = settings.value(tokenKey).toString();
     if (value.isEmpty() || renew) {
         value = tokenGenerate();
         settings.setValue(tokenKey, value);
     }
-    // The settings file holds the token: only its owner may read it. A rewrite keeps the mode.
-    settings.sync();
-    QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return value;
 }
 

@@ -8,10 +8,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <functional>
@@ -51,7 +51,7 @@ private:
 
 std::map<QString, QVariant> settingsSnapshot() {
     std::map<QString, QVariant> values;
-    QSettings settings;
+    SettingsStore settings;
     for (const QString& key : settings.allKeys()) {
         values[key] = settings.value(key);
     }

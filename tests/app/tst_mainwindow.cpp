@@ -2,10 +2,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include <functional>
 #include <memory>
@@ -542,8 +542,9 @@ void TestMainWindow::selectionWaitsForItsCamera() {
     slotButton(2)->click();
     QCOMPARE(deviceSet()->currentDevice(), deviceSet()->slotDevice(1));
     auto* notifier = rig->window->findChild<UsbNotifier*>();
-    const QStringList ports = QSettings().value(QStringLiteral("prefs/extraPorts")).toStringList();
-    QSettings().setValue(QStringLiteral("prefs/extraPorts"), QStringList{ports[0]});
+    const QStringList ports =
+        SettingsStore().value(QStringLiteral("prefs/extraPorts")).toStringList();
+    SettingsStore().setValue(QStringLiteral("prefs/extraPorts"), QStringList{ports[0]});
     emit notifier->sig_usbDeviceChanged();
     QVERIFY(waitUntil([&] { return connected() && !deviceSet()->slotDevice(1); }, 10000));
 
@@ -555,7 +556,7 @@ void TestMainWindow::selectionWaitsForItsCamera() {
     QTest::keyClick(rig->window.get(), Qt::Key_Right);
     QCOMPARE(rig->commands(0), QStringList());
 
-    QSettings().setValue(QStringLiteral("prefs/extraPorts"), ports);
+    SettingsStore().setValue(QStringLiteral("prefs/extraPorts"), ports);
     emit notifier->sig_usbDeviceChanged();
     QVERIFY(waitUntil(
         [&] {
@@ -586,7 +587,7 @@ void TestMainWindow::panePreferenceRestored() {
     QFETCH(QVariant, stored);
     QFETCH(int, shown);
     if (stored.isValid()) {
-        QSettings().setValue(QStringLiteral("prefs/selected_pane"), stored);
+        SettingsStore().setValue(QStringLiteral("prefs/selected_pane"), stored);
     }
     windowStart({});
     const QList<PaneBase*> panes = rig->window->findChildren<PaneBase*>();

@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
+#include "devices/settingsstore.h"
 
 #include <map>
 #include <string>
@@ -230,7 +230,7 @@ void TestPaneCamera::autoApertureRestoresSavedMode() {
     QFETCH(QVariant, stored);
     QFETCH(QString, restored);
     QFETCH(int, kept);
-    QSettings().setValue(QStringLiteral("prefs/saved_aeMode"), stored);
+    SettingsStore().setValue(QStringLiteral("prefs/saved_aeMode"), stored);
     QVERIFY(rig->cameraStart({{vellsim::key::aeMode, 0}}));
     QPushButton* autoButton = button("apertureAutoButton");
     QVERIFY(autoButton->isChecked());
@@ -247,7 +247,7 @@ void TestPaneCamera::autoApertureRestoresSavedMode() {
     QVERIFY(!control<KezComboBox>("shutterList")->isEnabled());
 
     rig->window.reset();
-    QCOMPARE(QSettings().value(QStringLiteral("prefs/saved_aeMode")).toInt(), kept);
+    QCOMPARE(SettingsStore().value(QStringLiteral("prefs/saved_aeMode")).toInt(), kept);
 }
 
 void TestPaneCamera::unknownCameraModeBecomesManual() {

@@ -3,10 +3,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include "devices/settingsstore.h"
 
 #include <map>
 #include <string>
@@ -202,7 +202,7 @@ void TestPaneSettings::subPanePreference_data() {
 void TestPaneSettings::subPanePreference() {
     QFETCH(QVariant, stored);
     QFETCH(int, shown);
-    QSettings().setValue(QStringLiteral("prefs/selected_setting"), stored);
+    SettingsStore().setValue(QStringLiteral("prefs/selected_setting"), stored);
     QVERIFY(rig->start({}, {rig->path(QStringLiteral("gone"))}));
     const char* names[] = {"featuresPane", "spotPane", "outputPane", "infoPane"};
     for (int i = 0; i < 4; ++i) {
@@ -212,7 +212,7 @@ void TestPaneSettings::subPanePreference() {
     auto* settingsList = pane()->findChild<QListWidget*>(QStringLiteral("settingsList"));
     settingsList->setCurrentRow(1);
     QVERIFY(!control<QWidget>(QStringLiteral("spotPane"))->isHidden());
-    QCOMPARE(QSettings().value(QStringLiteral("prefs/selected_setting")).toInt(), 1);
+    QCOMPARE(SettingsStore().value(QStringLiteral("prefs/selected_setting")).toInt(), 1);
 }
 
 void TestPaneSettings::whiteBalanceModes_data() {

@@ -5,13 +5,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include <atomic>
 #include <chrono>
@@ -102,7 +102,7 @@ double luminance(const QColor& colour) {
 }
 
 int storedValue(const QString& key, int fallback = -99) {
-    return QSettings().value(key, fallback).toInt();
+    return SettingsStore().value(key, fallback).toInt();
 }
 
 // Runs the command-line client on the test's settings: its exit status (-1 when it did not end)
@@ -113,7 +113,7 @@ int cliRun(const QStringList& arguments, QString* errors = nullptr) {
 
 // Every record of a preset as text, read afresh (the client writes the same file).
 QMap<QString, QString> presetRecords(int type, int index) {
-    QSettings settings;
+    SettingsStore settings;
     settings.sync();
     QMap<QString, QString> records;
     const QString prefix = presetKey(type, index, QString());
@@ -240,7 +240,7 @@ private:
     }
     // Camera values as a user leaves them before storing Global preset 0 (already named).
     bool globalStored(const std::map<std::string, int>& values) {
-        QSettings().setValue("Global0_preset_available", 1);
+        SettingsStore().setValue("Global0_preset_available", 1);
         if (!rig->cameraStart(values)) {
             return false;
         }
@@ -282,7 +282,7 @@ void TestPresets::globalRecallRestoresTheCamera() {
     QCOMPARE(storedValue("Global0_visca_ept_position_val2"), 300);
     QCOMPARE(storedValue("Global0_visca_video_format_val1"), 29);
     int messageKeys = 0;
-    for (const QString& key : QSettings().allKeys()) {
+    for (const QString& key : SettingsStore().allKeys()) {
         messageKeys += key.startsWith("Global0_visca_") && !key.contains("format") &&
                        !key.contains("color_space") && !key.contains("delay_mode");
     }
@@ -325,7 +325,7 @@ void TestPresets::globalRecallSendsNothingWhenTheCameraMatches() {
     // Set from the window, so the cache holds what was sent.
     QCOMPARE(workerSet(device(), visca_flipv, 2, -1), 0);
     QCOMPARE(workerSet(device(), visca_nr_2d3d, 4, 1), 0);
-    QSettings().setValue("Global0_preset_available", 1);
+    SettingsStore().setValue("Global0_preset_available", 1);
     window()->presetType = Global;
     window()->presetSet(0);
     rig->settle();
@@ -373,7 +373,7 @@ void TestPresets::globalRecallExposureStep() {
 
 void TestPresets::partialPresetSendsOnlyWhatItHolds() {
     // A preset file may list a Global preset with a few of its values.
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("Global5_preset_available", 1);
     settings.setValue("Global5_visca_zoom_value_val1", 0x1000);
     settings.setValue("Global5_visca_zoom_value_val2", -1);
@@ -392,7 +392,7 @@ void TestPresets::focusModeIsStoredAsTheCameraState() {
     focusAuto->click();
     QCOMPARE(commandsOf(rig->commands(), "04 38 "), QStringList{"10"});
     QCOMPARE(rig->camera(0).value(key::focusAuto), 3);
-    QSettings().setValue("Global0_preset_available", 1);
+    SettingsStore().setValue("Global0_preset_available", 1);
     window()->presetType = Global;
     window()->presetSet(0);
     rig->settle();
@@ -415,7 +415,7 @@ void TestPresets::focusModeIsStoredAsTheCameraState() {
 }
 
 void TestPresets::eptzStoreAndRecall() {
-    QSettings().setValue("Eptz3_preset_available", 1);
+    SettingsStore().setValue("Eptz3_preset_available", 1);
     QVERIFY(rig->cameraStart({{key::eptPan, -16}, {key::eptTilt, 300}}));
     window()->presetType = Eptz;
     window()->presetSet(3);
@@ -457,7 +457,7 @@ void TestPresets::globalSetStoresNothingWhenNothingReads_data() {
 void TestPresets::globalSetStoresNothingWhenNothingReads() {
     QFETCH(bool, overwritten);
     if (overwritten) {
-        QSettings settings;
+        SettingsStore settings;
         settings.setValue("Global2_preset_available", 1);
         settings.setValue("Global2_visca_zoom_value_val1", 0x1000);
         settings.setValue("Global2_zoom_speed_val1", 4);
@@ -476,12 +476,12 @@ void TestPresets::globalSetStoresNothingWhenNothingReads() {
     QCOMPARE(presetAvailable(Global, 2), overwritten);
     QCOMPARE(storedValue("Global2_visca_zoom_value_val1"), overwritten ? 0x1000 : -99);
     QCOMPARE(storedValue("Global2_zoom_speed_val1"), overwritten ? 4 : -99);
-    QVERIFY(!QSettings().contains("Global2_visca_video_format_val1"));
+    QVERIFY(!SettingsStore().contains("Global2_visca_video_format_val1"));
     QCOMPARE(presetButton(2)->toolTip().startsWith("(empty)"), !overwritten);
 }
 
 void TestPresets::globalPresetWithoutZoomSpeedLeavesIt() {
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("Global5_preset_available", 1);
     settings.setValue("Global5_visca_zoom_value_val1", 0x1000);
     settings.setValue("Global5_visca_zoom_value_val2", -1);
@@ -538,7 +538,7 @@ void TestPresets::storeIsOfTheCameraItBeganWith() {
     QCOMPARE(rig->deviceSet()->selectedSlot(), 1);
     QVERIFY(!presetAvailable(type, 3));
     QVERIFY(presetButton(3)->toolTip().startsWith("(empty)"));
-    QVERIFY(!QSettings().contains(
+    QVERIFY(!SettingsStore().contains(
         presetKey(type, 3, type == Global ? "visca_zoom_value_val1" : "visca_ept_position_pan")));
 }
 
@@ -584,7 +584,7 @@ void TestPresets::withoutCameraNothingIsStored() {
         window()->presetSet(2);
         QVERIFY2(QApplication::activeModalWidget() == nullptr, "a dialog came up");
         QVERIFY(!presetAvailable(type, 2));
-        QVERIFY(!QSettings().contains(presetKey(type, 2, "preset_name")));
+        QVERIFY(!SettingsStore().contains(presetKey(type, 2, "preset_name")));
     }
     QCOMPARE(storedValue("Global2_zoom_speed_val1"), -99);
 }
@@ -643,7 +643,7 @@ void TestPresets::naming() {
     QFETCH(QString, entered);
     QFETCH(QString, storedName);
     // An older name outlives a Clear; Set on the empty preset still proposes "untitled".
-    QSettings().setValue(presetKey(type, 6, "preset_name"), "Old name");
+    SettingsStore().setValue(presetKey(type, 6, "preset_name"), "Old name");
     QVERIFY(rig->cameraStart());
     window()->presetType = type;
     QString proposed;
@@ -660,7 +660,7 @@ void TestPresets::naming() {
     QCOMPARE(title, QStringLiteral("Name Preset %1-7").arg(typeName) + QString(35, ' ') + '|' +
                         QStringLiteral("Set preset name for %1-7").arg(typeName) +
                         QString(27, ' '));
-    QCOMPARE(QSettings().value(presetKey(type, 6, "preset_name")).toString(), storedName);
+    QCOMPARE(SettingsStore().value(presetKey(type, 6, "preset_name")).toString(), storedName);
     const bool stored = !entered.isNull();
     QCOMPARE(presetAvailable(type, 6), stored);
     QCOMPARE(presetButton(6)->toolTip(),
@@ -688,7 +688,7 @@ void TestPresets::renameOfEmptyPresetRefused() {
     presetMenuRun(2, 3);
     QTRY_VERIFY(messageBoxText.startsWith("You cannot rename an empty preset.\n\nUse the \"Set\""));
     QVERIFY(!presetAvailable(Global, 2));
-    QVERIFY(!QSettings().contains(presetKey(Global, 2, "preset_name")));
+    QVERIFY(!SettingsStore().contains(presetKey(Global, 2, "preset_name")));
     QCOMPARE(rig->commands(), QStringList());
 }
 
@@ -720,7 +720,7 @@ void TestPresets::litPresetNumberReadable_data() {
 
 void TestPresets::litPresetNumberReadable() {
     QFETCH(bool, stored);
-    QSettings().setValue("Global3_preset_available", stored ? 1 : 0);
+    SettingsStore().setValue("Global3_preset_available", stored ? 1 : 0);
     QVERIFY(rig->cameraStart());
     window()->presetType = Global;
     window()->presetRefreshAll();
@@ -752,8 +752,8 @@ void TestPresets::litPresetNumberReadable() {
 }
 
 void TestPresets::typeMenuSwitchesTheBank() {
-    QSettings().setValue("Global4_preset_available", 1);
-    QSettings().setValue("Global4_preset_name", "Pulpit");
+    SettingsStore().setValue("Global4_preset_available", 1);
+    SettingsStore().setValue("Global4_preset_name", "Pulpit");
     QVERIFY(rig->cameraStart());
     bool checked = false;
     typeMenuRun(-Eptz, &checked);
@@ -780,9 +780,9 @@ void TestPresets::clearAllAsksFirst_data() {
 
 void TestPresets::clearAllAsksFirst() {
     QFETCH(QString, answer);
-    QSettings().setValue("Global4_preset_available", 1);
-    QSettings().setValue("Eptz15_preset_available", 1);
-    QSettings().setValue("Eptz15_preset_name", "Door");
+    SettingsStore().setValue("Global4_preset_available", 1);
+    SettingsStore().setValue("Eptz15_preset_available", 1);
+    SettingsStore().setValue("Eptz15_preset_name", "Door");
     QVERIFY(rig->cameraStart());
     messageBoxText.clear();
     messageBoxAnswer(answer);
@@ -793,7 +793,7 @@ void TestPresets::clearAllAsksFirst() {
     const bool kept = answer == "Cancel";
     QCOMPARE(presetAvailable(Global, 4), kept);
     QCOMPARE(presetAvailable(Eptz, 15), kept);
-    QCOMPARE(QSettings().value("Eptz15_preset_name").toString(), QStringLiteral("Door"));
+    QCOMPARE(SettingsStore().value("Eptz15_preset_name").toString(), QStringLiteral("Door"));
     QCOMPARE(presetButton(15)->toolTip().startsWith("(empty)"), !kept);
 }
 
@@ -821,7 +821,7 @@ void TestPresets::startupRestore() {
     QFETCH(int, saved);
     QFETCH(int, typeAfter);
     QFETCH(int, checkedAfter);
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("prefs/presetType_selected", type);
     settings.setValue("prefs/presetIndex_selected", index);
     settings.setValue("prefs/saved_preset", saved);
@@ -847,7 +847,7 @@ void TestPresets::digitKeysRecall_data() {
 void TestPresets::digitKeysRecall() {
     QFETCH(int, key);
     QFETCH(int, index);
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue(presetKey(Eptz, index, "preset_available"), 1);
     settings.setValue(presetKey(Eptz, index, "visca_ept_position_pan"), -16);
     settings.setValue(presetKey(Eptz, index, "visca_ept_position_tilt"), 300);
@@ -872,7 +872,7 @@ void TestPresets::digitKeyActsOncePerPressWithoutChords_data() {
 void TestPresets::digitKeyActsOncePerPressWithoutChords() {
     QFETCH(int, modifiers);
     QFETCH(int, recalls);
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("Global1_preset_available", 1);
     settings.setValue("Global1_visca_zoom_value_val1", 0x1000);
     QVERIFY(rig->cameraStart({{key::aeMode, 3}}));
@@ -919,8 +919,8 @@ void TestPresets::emptyPresetDigitLightsNothing() {
 }
 
 void TestPresets::digitsInSpinBoxRecallNothing() {
-    QSettings().setValue("Eptz2_preset_available", 1);
-    QSettings().setValue("Eptz2_visca_ept_position_pan", 40);
+    SettingsStore().setValue("Eptz2_preset_available", 1);
+    SettingsStore().setValue("Eptz2_visca_ept_position_pan", 40);
     QVERIFY(rig->cameraStart());
     auto* spinBox = new QSpinBox(window());
     spinBox->setRange(0, 999);
@@ -937,8 +937,8 @@ void TestPresets::digitsInSpinBoxRecallNothing() {
 void TestPresets::fileDialogsRememberTheFolder() {
     QTemporaryDir dir;
     const QString path = dir.filePath("show.vell");
-    QSettings().setValue("Eptz1_preset_available", 1);
-    QSettings().setValue("Eptz1_visca_ept_position_pan", 40);
+    SettingsStore().setValue("Eptz1_preset_available", 1);
+    SettingsStore().setValue("Eptz1_visca_ept_position_pan", 40);
     QVERIFY(rig->cameraStart());
     QCOMPARE(window()->presetExportDir(),
              QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
@@ -957,11 +957,11 @@ void TestPresets::fileDialogsRememberTheFolder() {
     QCOMPARE(seen, QStringLiteral("Save Preset File|Preset files (*.vell)|presets.vell"));
     QTRY_COMPARE(messageBoxText,
                  QStringLiteral("Exported 1 preset (1 ePTZ, 0 Global) to %1.").arg(path));
-    QCOMPARE(QSettings().value("prefs/last_export_dir").toString(), dir.path());
-    QCOMPARE(QSettings().value("prefs/last_export_file").toString(), path);
+    QCOMPARE(SettingsStore().value("prefs/last_export_dir").toString(), dir.path());
+    QCOMPARE(SettingsStore().value("prefs/last_export_file").toString(), path);
 
-    QSettings().setValue("Eptz1_visca_ept_position_pan", 0);
-    QSettings().setValue("Eptz1_preset_available", 0);
+    SettingsStore().setValue("Eptz1_visca_ept_position_pan", 0);
+    SettingsStore().setValue("Eptz1_preset_available", 0);
     window()->presetRefreshAll();
     seen.clear();
     messageBoxText.clear();
@@ -1029,7 +1029,7 @@ void TestPresets::importAndExportSayWhatHappened() {
     other.close();
     for (const char* key :
          {"Eptz0_preset_available", "Global3_preset_available", "Global4_preset_available"}) {
-        QSettings().setValue(key, 1);
+        SettingsStore().setValue(key, 1);
     }
     QVERIFY(rig->start({}));
 
@@ -1062,7 +1062,7 @@ void TestPresets::importAndExportSayWhatHappened() {
 
 void TestPresets::windowAndCliShareTheFiles() {
     QTemporaryDir dir;
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("Global3_preset_available", 1);
     settings.setValue("Global3_preset_name", "Choir");
     settings.setValue("Global3_visca_zoom_value_val1", 4096);
@@ -1154,7 +1154,7 @@ void TestPresets::cliSendsAndStoresWhatTheWindowDoes() {
              opening + QStringList(QStringList(storeFromWindow)
                                        .replaceInStrings(QStringLiteral("04 3F 01 02"),
                                                          QStringLiteral("04 3F 01 03"))));
-    QSettings settings;
+    SettingsStore settings;
     settings.sync();
     for (const QString& key : settings.allKeys()) {
         const QString prefix = presetKey(bank, 2, QString());
@@ -1220,7 +1220,7 @@ void TestPresets::globalPresetKeepsItsBytes() {
     QFETCH(QString, step);
     QFETCH(QStringList, sent);
     {
-        QSettings settings;
+        SettingsStore settings;
         settings.setValue("Global2_preset_available", 1);
         settings.setValue("Global2_preset_name", "Stage");
         for (auto it = preset.begin(); it != preset.end(); ++it) {
@@ -1242,7 +1242,7 @@ void TestPresets::globalPresetKeepsItsBytes() {
         const QString path = dir.filePath("show.vell");
         messageBoxAnswer("OK");
         window()->presetExport(path);
-        QSettings settings;
+        SettingsStore settings;
         for (const QString& key : records.keys()) {
             settings.remove(key);
         }
@@ -1338,9 +1338,9 @@ void TestPresets::namingLeavesAStoreMadeMeanwhile() {
     presetMenuRun(3, 0);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     rig->settle();
-    QSettings().sync();
+    SettingsStore().sync();
     QVERIFY(presetAvailable(Global, 3));
-    QCOMPARE(QSettings().value("Global3_preset_name").toString(), QStringLiteral("Elsewhere"));
+    QCOMPARE(SettingsStore().value("Global3_preset_name").toString(), QStringLiteral("Elsewhere"));
     QCOMPARE(storedValue("Global3_visca_zoom_value_val1"), 0x3000);
     if (!fromClient) {
         QCOMPARE(presetButton(3)->toolTip(), QStringLiteral("\"Elsewhere\""));

@@ -7,11 +7,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include "app/scanprogressdialog.h"
 #include "devices/deviceinterface.h"
@@ -185,7 +185,7 @@ void TestWindowCommands::menuEntriesOnTheWire() {
                      ->text(),
                  QStringLiteral("Reading settings from VellCam..."));
         QVERIFY(rig->waitConnected());
-        QCOMPARE(QSettings().value(QStringLiteral("prefs/saved_preset")).toInt(), 127);
+        QCOMPARE(SettingsStore().value(QStringLiteral("prefs/saved_preset")).toInt(), 127);
     }
     QTRY_COMPARE(rig->commands(), sent);
 }
@@ -291,8 +291,8 @@ void TestWindowCommands::confirmationOfAReplacedCameraDoesNothing() {
     const auto driver = messageBoxAnswer([&](QMessageBox* box) {
         // While the question is open the camera's port goes and a rescan puts the other camera
         // in its slot; its device may well take the address of the one deleted.
-        QSettings().setValue(QStringLiteral("prefs/extraPorts"),
-                             QStringList{QString::fromStdString(options.linkPath)});
+        SettingsStore().setValue(QStringLiteral("prefs/extraPorts"),
+                                 QStringList{QString::fromStdString(options.linkPath)});
         rig->window->rescan();
         replaced = waitUntil(
             [&] {
@@ -355,7 +355,7 @@ void TestWindowCommands::cameraEntriesDoNothingWithoutCamera() {
     const QString why = QStringLiteral("No camera is connected");
     QCOMPARE(disabled, QStringList({"2 " + why, "3 " + why, "4 " + why, "5 " + why, "8 " + why}));
     QVERIFY(!rig->window->findChild<ScanProgressDialog*>());
-    QVERIFY(!QSettings().contains(QStringLiteral("prefs/saved_preset")));
+    QVERIFY(!SettingsStore().contains(QStringLiteral("prefs/saved_preset")));
 
     // A camera that comes later gets no flip it never asked for.
     vellsim::Options options = simCamera(0, "Late");
@@ -387,17 +387,17 @@ void TestWindowCommands::escapeKeepsTheWindowAndEveryCloseStoresGeometry() {
     QTest::keyClick(window, Qt::Key_Escape);
     QTest::keyClick(window, Qt::Key_Return);
     QVERIFY(window->isVisible());
-    QVERIFY(!QSettings().contains(QStringLiteral("mainWindow/geometry")));
+    QVERIFY(!SettingsStore().contains(QStringLiteral("mainWindow/geometry")));
 
     window->reject();
     QVERIFY(!window->isVisible());
-    QCOMPARE(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray(),
+    QCOMPARE(SettingsStore().value(QStringLiteral("mainWindow/geometry")).toByteArray(),
              window->saveGeometry());
 
-    QSettings().remove(QStringLiteral("mainWindow/geometry"));
+    SettingsStore().remove(QStringLiteral("mainWindow/geometry"));
     window->show();
     QVERIFY(window->close());
-    QVERIFY(QSettings().contains(QStringLiteral("mainWindow/geometry")));
+    QVERIFY(SettingsStore().contains(QStringLiteral("mainWindow/geometry")));
 }
 
 void TestWindowCommands::quitEndsTheProgramAsACloseDoes_data() {
@@ -419,7 +419,7 @@ void TestWindowCommands::quitEndsTheProgramAsACloseDoes() {
     }
     QTRY_VERIFY(!window->isVisible());
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(QSettings().value(QStringLiteral("mainWindow/geometry")).toByteArray(),
+    QCOMPARE(SettingsStore().value(QStringLiteral("mainWindow/geometry")).toByteArray(),
              window->saveGeometry());
     QCOMPARE(rig->commands(), QStringList());
 

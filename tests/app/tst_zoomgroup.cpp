@@ -1,9 +1,9 @@
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
@@ -50,7 +50,7 @@ private:
 };
 
 void TestZoomGroup::teleClickDrivesOnceAndStopsOnce() {
-    QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), 3);
+    SettingsStore().setValue(QStringLiteral("prefs/camZoomSpeed"), 3);
     QVERIFY(rig->cameraStart());
 
     // At the camera's zoom speed, once: the jog strip shows the drive without sending it again.
@@ -119,14 +119,14 @@ void TestZoomGroup::storedZoomSpeedReachesCamera_data() {
 void TestZoomGroup::storedZoomSpeedReachesCamera() {
     QFETCH(QVariant, stored);
     QFETCH(QString, sent);
-    QSettings().setValue(QStringLiteral("prefs/camZoomSpeed"), stored);
+    SettingsStore().setValue(QStringLiteral("prefs/camZoomSpeed"), stored);
     QVERIFY(rig->cameraStart());
     QTest::mouseClick(button("teleButton"), Qt::LeftButton);
     QCOMPARE(zoomDrives(rig->commands()).value(0), sent);
 
     // The selected camera's speed is what the window stores when it goes.
     rig->window.reset();
-    QCOMPARE(QSettings().value(QStringLiteral("prefs/camZoomSpeed")).toInt(),
+    QCOMPARE(SettingsStore().value(QStringLiteral("prefs/camZoomSpeed")).toInt(),
              sent.right(1).toInt());
 }
 

@@ -4,11 +4,11 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
+#include "devices/settingsstore.h"
 
 #include "bridge/bridgeserver.h"
 #include "devices/cameramessages.h"
@@ -92,7 +92,7 @@ private:
             udpBase = 20000 + QRandomGenerator::global()->bounded(20000);
             tcpBase = udpBase + 20000;
         } while (!portsFree(udpBase, tcpBase));
-        QSettings settings;
+        SettingsStore settings;
         settings.setValue("bridge/enabled", true);
         settings.setValue("bridge/address", address);
         settings.setValue("bridge/udpPort", udpBase);
@@ -274,7 +274,7 @@ void TestBridge::controllerDriveShowsInTheWindow() {
     QVERIFY(rig->slotButton(1)->toolTip().contains("Driven by a VISCA over IP controller"));
     // Switching the bridge off ends the drive it left running.
     rig->wireClear();
-    QSettings().setValue("bridge/enabled", false);
+    SettingsStore().setValue("bridge/enabled", false);
     rig->window->bridgeApply();
     QCOMPARE(zoomDrives(rig->commands()), QStringList({"00"}));
 }
@@ -312,7 +312,7 @@ void TestBridge::allowList() {
     QVERIFY(rig->label("warningLabel")->text().contains("bridge/allow"));
     QVERIFY(!rig->window->bridgeServer()->running());
 
-    QSettings().setValue("bridge/allow", QStringList{"203.0.113.0/24"});
+    SettingsStore().setValue("bridge/allow", QStringList{"203.0.113.0/24"});
     LogCapture log;
     rig->window->bridgeApply();
     QVERIFY(rig->window->bridgeServer()->running());
@@ -332,7 +332,7 @@ void TestBridge::allowList() {
     QCOMPARE(wire(), QStringList({"81 01 04 15 02 FF"}));
     QCOMPARE(log.matching({"ignoring", outside.toString()}).size(), 1);
 
-    QSettings().setValue("bridge/allow", QStringList{outside.toString()});
+    SettingsStore().setValue("bridge/allow", QStringList{outside.toString()});
     rig->window->bridgeApply();
     stranger.send(datagram("01 00", 4, "81 01 04 33 02 FF"), quint16(udpBase), outside);
     QVERIFY(stranger.waitReplies(2));
@@ -389,14 +389,14 @@ void TestBridge::cameraThatCannotAnswer() {
 
 void TestBridge::menuEntrySwitchesTheBridge() {
     bridgeSettings();
-    QSettings().setValue("bridge/enabled", false);
+    SettingsStore().setValue("bridge/enabled", false);
     QVERIFY(rig->cameraStart());
     Controller controller;
     bool checked = true;
     popupChoose(BridgeServer::menuBridge, &checked);
     rig->window->customContextMenuRequested(QPoint(10, 10));
     QVERIFY(!checked);
-    QCOMPARE(QSettings().value("bridge/enabled").toBool(), true);
+    QCOMPARE(SettingsStore().value("bridge/enabled").toBool(), true);
     QVERIFY(BridgeServer::portsText().contains(
         QStringLiteral("Slot 8: UDP %1, TCP %2").arg(udpBase + 7).arg(tcpBase + 7)));
     controller.send(datagram("01 00", 1, "81 01 04 33 02 FF"), quint16(udpBase));
@@ -404,7 +404,7 @@ void TestBridge::menuEntrySwitchesTheBridge() {
     popupChoose(BridgeServer::menuBridge, &checked);
     rig->window->customContextMenuRequested(QPoint(10, 10));
     QVERIFY(checked);
-    QCOMPARE(QSettings().value("bridge/enabled").toBool(), false);
+    QCOMPARE(SettingsStore().value("bridge/enabled").toBool(), false);
     QVERIFY(portsFree(udpBase, tcpBase));
 }
 

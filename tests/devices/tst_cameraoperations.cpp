@@ -10,10 +10,10 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include "devices/settingsstore.h"
 
 #include <functional>
 #include <memory>
@@ -75,7 +75,7 @@ class TestCameraOperations : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QSettings().clear(); }
+    void init() { SettingsStore().clear(); }
 
     void orderOnTheWire_data();
     void orderOnTheWire();

@@ -6,10 +6,10 @@
 #include "wirehex.h"
 
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QString>
 #include <QTest>
 #include <QThread>
+#include "devices/settingsstore.h"
 
 #include <atomic>
 
@@ -406,7 +406,7 @@ void TestDeviceInterface::preferences() {
     QFETCH(QVariant, stored);
     QFETCH(bool, deep);
     {
-        QSettings settings;
+        SettingsStore settings;
         settings.clear();
         settings.setValue("prefs/camZoomSpeed", 5);
         if (stored.isValid())

@@ -7,10 +7,10 @@
 #include "vellcam-sim/simstate.h"
 #include "wirehex.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
+#include "devices/settingsstore.h"
 
 #include <set>
 
@@ -113,7 +113,7 @@ private slots:
 };
 
 void TestDeviceSet::init() {
-    QSettings().clear();
+    SettingsStore().clear();
     DeviceInterface::deepScan = false;
 }
 
@@ -131,7 +131,7 @@ void TestDeviceSet::selectedSlotFromSettings() {
     QFETCH(QVariant, stored);
     QFETCH(int, selected);
     if (stored.isValid())
-        QSettings().setValue("prefs/selectedDevice", stored);
+        SettingsStore().setValue("prefs/selectedDevice", stored);
     DeviceSet set;
     QCOMPARE(set.selectedSlot(), selected);
     QVERIFY(set.currentDevice());
@@ -189,7 +189,7 @@ void TestDeviceSet::normalScan() {
     QFETCH(QVariantMap, settings);
     QFETCH(QStringList, found);
     for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-        QSettings().setValue(it.key(), it.value());
+        SettingsStore().setValue(it.key(), it.value());
     DeviceSet set;
     set.setSystemPorts([system] { return system; });
     PortList list = {usbPort("stale", 0, 0, "")};
@@ -275,7 +275,7 @@ void TestDeviceSet::selectAndSwap() {
 
     QCOMPARE(rig.set->deviceSelect(4), 2);
     QCOMPARE(rig.set->currentDevice(), rig.set->slotDevice(2));
-    QCOMPARE(QSettings().value("prefs/selectedDevice").toInt(), 2);
+    QCOMPARE(SettingsStore().value("prefs/selectedDevice").toInt(), 2);
     QCOMPARE(rig.set->deviceSelect(6), 6);
     QCOMPARE(rig.set->currentDevice()->portName(), rig.ports[1].portName);
 
@@ -284,7 +284,7 @@ void TestDeviceSet::selectAndSwap() {
     QCOMPARE(rig.set->selectedSlot(), 1);
     QCOMPARE(rig.set->slotDevice(1), six);
     QVERIFY(!rig.set->slotDevice(6));
-    QCOMPARE(QSettings().value("prefs/selectedDevice").toInt(), 1);
+    QCOMPARE(SettingsStore().value("prefs/selectedDevice").toInt(), 1);
 
     rig.set->deviceSwap(3, 1);
     QCOMPARE(rig.set->selectedSlot(), 3);
@@ -418,14 +418,15 @@ void TestDeviceSet::deepScanFindsAnsweringPorts() {
     const PortDescription answering = usbPort("answering", 0x1111, 0x2222, "Z");
     PortDescription enumerated = answering;
     enumerated.systemLocation = QString::fromStdString(sims[0]->portPath());
-    QSettings().setValue(
+    SettingsStore().setValue(
         "prefs/extraPorts",
         QStringList({QString::fromStdString(sims[1]->portPath()),
                      QString::fromStdString(sims[2]->portPath()), "/dev/vell-no-such-port"}));
     auto extra = startSim();
     QVERIFY(extra);
-    QSettings().setValue("prefs/extraPorts", QSettings().value("prefs/extraPorts").toStringList()
-                                                 << QString::fromStdString(extra->portPath()));
+    SettingsStore().setValue("prefs/extraPorts",
+                             SettingsStore().value("prefs/extraPorts").toStringList()
+                                 << QString::fromStdString(extra->portPath()));
 
     DeviceInterface::deepScan = true;
     DeviceSet set;
@@ -480,7 +481,7 @@ void TestDeviceSet::onePortOneDevice() {
     const PortList system =
         extraKind == QLatin1String("twice") ? PortList() : PortList({enumerated});
     const QString extra = extraKind == QLatin1String("link") ? link : device;
-    QSettings().setValue("prefs/extraPorts", QStringList({extra, extra}));
+    SettingsStore().setValue("prefs/extraPorts", QStringList({extra, extra}));
     DeviceSet set;
     set.setSystemPorts([system] { return system; });
     for (bool deep : {false, true}) {

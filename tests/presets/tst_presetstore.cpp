@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include "devices/settingsstore.h"
 
 #include <sys/resource.h>
 #include <csignal>
@@ -17,7 +17,7 @@ namespace {
 
 // Every key of the settings store with its value as text, to show that nothing changed.
 QMap<QString, QString> storeSnapshot() {
-    QSettings settings;
+    SettingsStore settings;
     QMap<QString, QString> snapshot;
     for (const QString& key : settings.allKeys()) {
         snapshot.insert(key, settings.value(key).toString());
@@ -26,7 +26,7 @@ QMap<QString, QString> storeSnapshot() {
 }
 
 void storeSet(const QVariantMap& values) {
-    QSettings settings;
+    SettingsStore settings;
     for (auto it = values.begin(); it != values.end(); ++it) {
         settings.setValue(it.key(), it.value());
     }
@@ -46,7 +46,7 @@ int takenNear(int id, int which, int wanted) {
 // A complete Global preset 2, ePTZ preset 4, a Global 9 that holds only a zoom position and no
 // name (as a camera that refused the rest leaves one), and an emptied Global 7 whose name stays.
 void storeFill() {
-    QSettings settings;
+    SettingsStore settings;
     int value = 1;
     for (int id : globalPresetMessages()) {
         settings.setValue(QStringLiteral("Global2_%1_val1").arg(viscaPresetName(id)),
@@ -112,7 +112,7 @@ void TestPresetStore::initTestCase() {
 }
 
 void TestPresetStore::init() {
-    QSettings().clear();
+    SettingsStore().clear();
 }
 
 void TestPresetStore::recordsAndTypeNames() {
@@ -126,10 +126,10 @@ void TestPresetStore::recordsAndTypeNames() {
 
     QVERIFY(!presetAvailable(Global, 15));
     presetAvailableSet(Global, 15, true);
-    QCOMPARE(QSettings().value("Global15_preset_available").toInt(), 1);
+    QCOMPARE(SettingsStore().value("Global15_preset_available").toInt(), 1);
     QVERIFY(presetAvailable(Global, 15));
     // Stored as text by another tool, still a number.
-    QSettings().setValue("Eptz3_preset_available", "7");
+    SettingsStore().setValue("Eptz3_preset_available", "7");
     QVERIFY(presetAvailable(Eptz, 3));
     presetAvailableSet(Eptz, 3, false);
     QVERIFY(!presetAvailable(Eptz, 3));
@@ -228,7 +228,7 @@ void TestPresetStore::importRules() {
     QTemporaryDir dir;
     QString problem;
     QVERIFY2(presetFileImport(fileWith(dir, json), &problem), qPrintable(problem));
-    QSettings settings;
+    SettingsStore settings;
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         // A null text: the store holds nothing under the key.
         if (it.value().toString().isNull()) {
@@ -256,7 +256,7 @@ void TestPresetStore::roundTripLeavesTheStore() {
     QCOMPARE(written.value("Global2_preset_name"), QJsonValue("Stage left"));
     QVERIFY(!written.contains("Global7_preset_name"));
 
-    QSettings().clear();
+    SettingsStore().clear();
     storeSet({{"Global7_preset_name", "Old"}, {"prefs/presetIndex_selected", 3}});
     QVERIFY2(presetFileImport(path, &problem), qPrintable(problem));
     QMap<QString, QString> after = storeSnapshot();

@@ -2,8 +2,8 @@
 // interface and from the command-line client: all three go through the camera's operations and
 // must put the same commands on the wire and leave the camera the same.
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
+#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/zoomdrive.h"
@@ -115,7 +115,7 @@ void TestOperationTable::sameOperationFromEverySource() {
     QFETCH(QByteArray, key);
     QFETCH(int, left);
     const int port = freePort();
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("remote/enabled", true);
     settings.setValue("remote/port", port);
     QVERIFY(rig->cameraStart({{vellsim::key::aeMode, 3}, {vellsim::key::zoom, 2000}}));

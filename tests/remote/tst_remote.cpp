@@ -4,11 +4,11 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
@@ -108,7 +108,7 @@ QByteArray json(const QJsonObject& object) {
 
 // Fills preset 5 (index 4) of the bank with something to recall.
 void presetFill(int type) {
-    QSettings settings;
+    SettingsStore settings;
     if (type == Eptz) {
         settings.setValue("Eptz4_preset_available", 1);
         settings.setValue("Eptz4_visca_ept_position_pan", -16);
@@ -133,7 +133,7 @@ private:
 
     // The window with the remote control on, and one camera ("CamA", slot 1) or two.
     bool remoteStart(const QString& address = QStringLiteral("127.0.0.1"), bool two = false) {
-        QSettings settings;
+        SettingsStore settings;
         port = freePort();
         settings.setValue("remote/enabled", true);
         settings.setValue("remote/address", address);
@@ -315,7 +315,7 @@ void TestRemote::hostOriginAndTokenRules() {
     };
     QVERIFY(remoteStart(address));
     const bool loopback = address == QLatin1String("127.0.0.1");
-    const QString token = QSettings().value("remote/token").toString();
+    const QString token = SettingsStore().value("remote/token").toString();
     // A token exists only once an address needs one.
     QCOMPARE(token.isEmpty(), loopback);
     QStringList drives;
@@ -501,7 +501,7 @@ void TestRemote::eventsFollowTheWindow() {
     const QJsonObject stored =
         client.command("POST", "/api/v1/presets/global/2/store", {{"name", "Stage"}});
     QCOMPARE(stored.value("status").toInt(), 200);
-    QCOMPARE(QSettings().value(presetKey(Global, 1, "preset_name")).toString(), "Stage");
+    QCOMPARE(SettingsStore().value(presetKey(Global, 1, "preset_name")).toString(), "Stage");
     QVERIFY(!client
                  .waitFor([](const QJsonObject& m) {
                      return m.value("event") == "presetStored" && m.value("bank") == "global" &&
@@ -539,20 +539,20 @@ void TestRemote::eventsFollowTheWindow() {
 void TestRemote::menuEntrySwitchesTheServer() {
     QVERIFY(rig->cameraStart());
     port = freePort();
-    QSettings().setValue("remote/port", port);
+    SettingsStore().setValue("remote/port", port);
     QCOMPARE(request("GET", "/api/v1/state").status, 0);
     bool checked = true;
     popupChoose(menuRemote, &checked);
     rig->window->customContextMenuRequested(QPoint(10, 10));
     QVERIFY(!checked);
-    QCOMPARE(QSettings().value("remote/enabled").toBool(), true);
+    QCOMPARE(SettingsStore().value("remote/enabled").toBool(), true);
     QCOMPARE(request("GET", "/api/v1/state").status, 200);
     QCOMPARE(rig->window->remoteStatusText(),
              QStringLiteral("Remote control at http://127.0.0.1:%1/").arg(port));
     popupChoose(menuRemote, &checked);
     rig->window->customContextMenuRequested(QPoint(10, 10));
     QVERIFY(checked);
-    QCOMPARE(QSettings().value("remote/enabled").toBool(), false);
+    QCOMPARE(SettingsStore().value("remote/enabled").toBool(), false);
     QCOMPARE(request("GET", "/api/v1/state").status, 0);
 }
 
@@ -617,7 +617,7 @@ void TestRemote::neverReadingSocketHoldsNobody() {
 // and time out; an authorised client is answered meanwhile.
 void TestRemote::tricklingClientsLockNobodyOut() {
     QVERIFY(remoteStart(QStringLiteral("0.0.0.0")));
-    const QByteArray token = QSettings().value("remote/token").toByteArray();
+    const QByteArray token = SettingsStore().value("remote/token").toByteArray();
     Tricklers tricklers(port, tricklerCount,
                         "POST /api/v1/cameras/1/zoom HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
                             QByteArray(200, 'x'));
@@ -783,7 +783,7 @@ void TestRemote::valueWriteCostsTheWindowLittle() {
 
 void TestRemote::tokenShownOnRequest() {
     QVERIFY(remoteStart(QStringLiteral("0.0.0.0")));
-    QSettings settings;
+    SettingsStore settings;
     const QString token = settings.value("remote/token").toString();
     QVERIFY(!token.isEmpty());
     QVERIFY(!rig->window->remoteStatusText().contains(token));
@@ -807,7 +807,7 @@ void TestRemote::tokenShownOnRequest() {
     watch = messageBoxAnswer(reader);
     popupChoose(menuTokenNew);
     rig->window->customContextMenuRequested(QPoint(10, 10));
-    const QString renewed = QSettings().value("remote/token").toString();
+    const QString renewed = SettingsStore().value("remote/token").toString();
     QVERIFY(renewed != token);
     QVERIFY2(shown.contains(renewed), qPrintable(shown));
     const auto bearer = [](const QString& value) {
@@ -822,10 +822,10 @@ void TestRemote::tokenShownOnRequest() {
 void TestRemote::hostileClientsAtOnce() {
     QVERIFY(remoteStart(QStringLiteral("0.0.0.0")));
     const std::map<QByteArray, QByteArray> bearer{
-        {"Authorization", "Bearer " + QSettings().value("remote/token").toByteArray()}};
+        {"Authorization", "Bearer " + SettingsStore().value("remote/token").toByteArray()}};
     QCOMPARE(request("GET", "/api/v1/alive", {}, bearer).status, 200);
     const qint64 before = residentKiB();
-    const QByteArray withToken = "?token=" + QSettings().value("remote/token").toByteArray();
+    const QByteArray withToken = "?token=" + SettingsStore().value("remote/token").toByteArray();
     EventClient stuck(false);
     QCOMPARE(stuck.open(port, "/api/v1/events" + withToken), 101);
     const auto changes = gainChanges(rig->deviceSet()->currentDevice());

@@ -1,7 +1,7 @@
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include "devices/settingsstore.h"
 
 #include "remoteclient.h"
 #include "windowrig.h"
@@ -17,7 +17,7 @@ private slots:
 
 void TestRemotePage::presetButtonAndZoomRocker() {
     const int port = freePort();
-    QSettings settings;
+    SettingsStore settings;
     settings.setValue("remote/enabled", true);
     settings.setValue("remote/port", port);
     // What the page shows on a phone: a name as long as a name may be, and a preset cleared since

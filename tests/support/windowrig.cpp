@@ -8,10 +8,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include "devices/settingsstore.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -204,7 +204,7 @@ bool WindowRig::start(const std::vector<vellsim::Options>& options,
         ports << QString::fromStdString(camera->portPath());
         cameras.push_back(std::move(camera));
     }
-    QSettings().setValue(QStringLiteral("prefs/extraPorts"), ports + missingPorts);
+    SettingsStore().setValue(QStringLiteral("prefs/extraPorts"), ports + missingPorts);
     window = std::make_unique<MainWindow>();
     deviceSet()->setSystemPorts([this] {
         ++portScans;
@@ -291,7 +291,7 @@ void WindowTest::init() {
     // A test runs on the window's thread: an exchange started on it, by the window or by the
     // test, stops the test.
     DeviceInterface::exchangeThreadForbid(QThread::currentThread());
-    QSettings().clear();
+    SettingsStore().clear();
     rig = std::make_unique<WindowRig>();
 }
 

@@ -15,7 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
+#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -177,7 +177,7 @@ DeviceInterface* CliRunner::targetDevice() {
 
 QString CliRunner::noCameraText() const {
     return QStringLiteral("no camera found on the USB adapters or the extra ports of %1")
-        .arg(QSettings().fileName());
+        .arg(SettingsStore().fileName());
 }
 
 int CliRunner::run() {
