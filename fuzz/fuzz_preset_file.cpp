@@ -2,35 +2,20 @@
 // one, into a settings store where every preset is stored. A refused file must leave every preset
 // stored.
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "devices/settingsstore.h"
 #include "presets/presetstore.h"
 
 namespace {
 
 QTemporaryDir* work = nullptr;
 
-// The store's values are kept in memory instead of being written out as text at every change.
-QSettings::SettingsMap stored;
-
-bool storedRead(QIODevice&, QSettings::SettingsMap& values) {
-    values = stored;
-    return true;
-}
-
-// One byte on disk: an empty settings file is taken as empty without asking this format.
-bool storedWrite(QIODevice& device, const QSettings::SettingsMap& values) {
-    stored = values;
-    return device.write("-", 1) == 1;
-}
-
-// One settings object for all 32 records: each new one re-reads the store.
 void storeFill() {
-    QSettings settings;
+    SettingsStore settings;
     for (int type : {Eptz, Global}) {
         for (int index = 0; index < presetCount; ++index) {
             settings.setValue(presetKey(type, index, QStringLiteral("preset_available")), 1);
@@ -39,7 +24,7 @@ void storeFill() {
 }
 
 bool storeFull() {
-    QSettings settings;
+    const SettingsStore settings;
     for (int type : {Eptz, Global}) {
         for (int index = 0; index < presetCount; ++index) {
             if (settings.value(presetKey(type, index, QStringLiteral("preset_available")), 0)
@@ -63,8 +48,6 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     work = new QTemporaryDir(QStringLiteral("/dev/shm/vell-fuzz-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", work->path().toLocal8Bit());
-    QSettings::setDefaultFormat(
-        QSettings::registerFormat(QStringLiteral("memory"), storedRead, storedWrite));
     QCoreApplication::setOrganizationName(QStringLiteral("kez"));
     QCoreApplication::setApplicationName(QStringLiteral("KEZ Vell Control"));
     // The refusals' reasons are the program's to log, not the fuzzer's to print.
