@@ -1,10 +1,14 @@
 #include "devices/settingsstore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QSettings>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -21,6 +25,10 @@ struct Change {
 };
 
 using Values = QHash<QString, QVariant>;
+
+// Another program (vellcam-cli importing presets) may write the file while this one runs: the
+// writer looks for that this often, as QSettings did at every read.
+constexpr std::chrono::seconds foreignLook(1);
 
 void changeApply(Values& values, const Change& change) {
     switch (change.kind) {
@@ -66,6 +74,7 @@ public:
         QSettings file;
         m_path = file.fileName();
         m_values = fileRead(file);
+        m_fileStamp = fileStamp();
         // The writer ends with the application, while Qt can still write a file.
         qAddPostRoutine([] { instance().writerStop(); });
     }
@@ -115,14 +124,7 @@ public:
                 m_written.wait(lock, [&] { return m_writtenUpTo >= target; });
             }
         }
-        QSettings file(m_path, QSettings::IniFormat);
-        Values fresh = fileRead(file);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // Changes made meanwhile are not in the file yet; they stay.
-        for (const Change& change : m_waiting) {
-            changeApply(fresh, change);
-        }
-        m_values = std::move(fresh);
+        takeIn();
     }
 
 private:
@@ -143,14 +145,45 @@ private:
     void writerRun() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || m_writtenUpTo < m_changed; });
-            if (m_writtenUpTo == m_changed) {
+            const bool due = m_wake.wait_for(
+                lock, foreignLook, [this] { return m_stopping || m_writtenUpTo < m_changed; });
+            if (m_stopping && m_writtenUpTo == m_changed) {
                 return;
             }
+            const auto known = m_fileStamp;
             lock.unlock();
-            writeOut();
+            if (due) {
+                writeOut();
+            } else if (fileStamp() != known) {
+                takeIn();
+            }
             lock.lock();
         }
+    }
+
+    QPair<qint64, QDateTime> fileStamp() const {
+        const QFileInfo info(m_path);
+        return {info.size(), info.lastModified()};
+    }
+
+    // The file as it is now, with the changes not yet in it on top.
+    void takeIn() {
+        std::lock_guard<std::mutex> writing(m_writing);
+        valuesFromFile();
+    }
+
+    // Called with m_writing held: no write is under way, so a change is either in the file or
+    // still waiting.
+    void valuesFromFile() {
+        QSettings file(m_path, QSettings::IniFormat);
+        Values fresh = fileRead(file);
+        const auto stamp = fileStamp();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Change& change : m_waiting) {
+            changeApply(fresh, change);
+        }
+        m_values = std::move(fresh);
+        m_fileStamp = stamp;
     }
 
     // Writes what waits, in the order it was changed. One writer at a time keeps that order.
@@ -159,12 +192,16 @@ private:
         std::vector<Change> changes;
         quint64 upTo = 0;
         bool ownerOnly = false;
+        QPair<qint64, QDateTime> known;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             changes.swap(m_waiting);
             upTo = m_changed;
             ownerOnly = m_ownerOnly;
+            known = m_fileStamp;
         }
+        // QSettings keeps what another program wrote meanwhile; so must the copy in memory.
+        const bool foreign = fileStamp() != known;
         // A rewrite keeps the file's mode, so a secret never lands in a file others may read.
         if (ownerOnly) {
             ownerOnlyMake(m_path);
@@ -192,7 +229,12 @@ private:
         if (ownerOnly) {
             ownerOnlyMake(m_path);
         }
+        if (foreign) {
+            valuesFromFile();
+        }
+        const auto stamp = fileStamp();
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_fileStamp = stamp;
         m_writtenUpTo = std::max(m_writtenUpTo, upTo);
         m_written.notify_all();
     }
@@ -224,6 +266,8 @@ private:
     bool m_ownerOnly = false;
     bool m_stopping = false;
     bool m_stopped = false;
+    // The file as this program last wrote or read it.
+    QPair<qint64, QDateTime> m_fileStamp;
     std::thread m_writer;
 };
 

@@ -18,7 +18,7 @@ private slots:
     void initTestCase();
     void init();
     void changesReachTheFileInOrder();
-    void syncTakesInWhatOthersWrote();
+    void takesInWhatOthersWrote();
     void changesNeverWaitForTheFile();
     void ownerOnlyFile();
 };
@@ -84,21 +84,28 @@ void TestSettingsStore::changesReachTheFileInOrder() {
     QCOMPARE(fileHolds(), (QMap<QString, QString>{{"prefs/after", "1"}}));
 }
 
-void TestSettingsStore::syncTakesInWhatOthersWrote() {
+// What another program writes to the file (vellcam-cli importing presets while the window runs)
+// is taken in without asking, and a change of this program's own made meanwhile is kept.
+void TestSettingsStore::takesInWhatOthersWrote() {
     SettingsStore settings;
     settings.setValue("prefs/mine", 1);
     settings.sync();
     {
         QSettings other(settings.fileName(), QSettings::IniFormat);
         other.setValue("prefs/theirs", "from the client");
+        other.setValue("Eptz3_preset_available", 1);
     }
-    // Until it is asked to look, the store keeps what it holds.
-    QVERIFY(!settings.contains("prefs/theirs"));
     settings.setValue("prefs/mine", 2);
-    settings.sync();
-    QCOMPARE(settings.value("prefs/theirs").toString(), QStringLiteral("from the client"));
+    QTRY_COMPARE(settings.value("prefs/theirs").toString(), QStringLiteral("from the client"));
+    QCOMPARE(settings.value("Eptz3_preset_available").toInt(), 1);
     QCOMPARE(settings.value("prefs/mine").toInt(), 2);
-    QCOMPARE(fileHolds().value("prefs/mine"), QStringLiteral("2"));
+    QTRY_COMPARE(fileHolds().value("prefs/mine"), QStringLiteral("2"));
+    QCOMPARE(fileHolds().value("prefs/theirs"), QStringLiteral("from the client"));
+
+    // Asked to look, it has it at once.
+    QSettings(settings.fileName(), QSettings::IniFormat).setValue("prefs/theirs", "again");
+    settings.sync();
+    QCOMPARE(settings.value("prefs/theirs").toString(), QStringLiteral("again"));
 }
 
 // While another holds the file's lock, the writer waits; whoever changes the settings does not,
