@@ -4,11 +4,11 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QUdpSocket>
-#include "devices/settingsstore.h"
 
 #include <cstdio>
 
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "startuprig.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "operations/cameraoperations.h"
 #include "startuprig.h"
 

@@ -1,7 +1,6 @@
 #include "remotebench.h"
 
 #include <QTcpServer>
-#include "devices/settingsstore.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -9,6 +8,7 @@
 
 #include <cstdio>
 
+#include "devices/settingsstore.h"
 #include "startuprig.h"
 
 namespace net = boost::asio;

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include "devices/settingsstore.h"
 
 #include "app/mainwindow.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "startuprig.h"
 #include "virtualjoystick.h"

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QThread>
-#include "devices/settingsstore.h"
 
 #include <cstdio>
 
@@ -15,6 +14,7 @@
 #include "benchstats.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 
 void StartupRig::environmentPrepare() {
     static QTemporaryDir config;

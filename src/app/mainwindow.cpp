@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include "app/usbnotifier.h"
 #include "app/windowface.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "panes/panesettings.h"

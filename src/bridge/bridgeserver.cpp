@@ -9,6 +9,7 @@
 #include "style/kezmenu.h"
 
 #include <QHostAddress>
+
 #include "devices/settingsstore.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "visca/viscaresult.h"
 
 #include <QThread>
+
 #include "devices/settingsstore.h"
 
 #include <algorithm>

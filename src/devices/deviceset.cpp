@@ -1,15 +1,14 @@
 #include "devices/deviceset.h"
 
 #include <QSet>
+#include <QVector>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/devicelog.h"
 #include "devices/portscan.h"
-#include "visca/viscaresult.h"
-
-#include <QVector>
 #include "devices/settingsstore.h"
+#include "visca/viscaresult.h"
 
 namespace {
 const QString selectedKey = QStringLiteral("prefs/selectedDevice");

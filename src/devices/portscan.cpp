@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
+
 #include "devices/settingsstore.h"
 
 #include <algorithm>

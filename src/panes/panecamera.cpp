@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include "devices/settingsstore.h"
 
 #include <cmath>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 #include "operations/cameraoperations.h"
 #include "panes/panewidgets.h"

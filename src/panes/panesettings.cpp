@@ -1,8 +1,8 @@
 #include "panes/panesettings.h"
 
 #include <QListWidget>
-#include "devices/settingsstore.h"
 
+#include "devices/settingsstore.h"
 #include "panes/settingsfeatures.h"
 #include "panes/settingsinfo.h"
 #include "panes/settingsoutput.h"

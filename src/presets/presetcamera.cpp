@@ -2,12 +2,12 @@
 
 #include <QPair>
 #include <QVector>
-#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/exposuremode.h"
 #include "devices/messagevalues.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 #include "presets/presetlog.h"
 #include "presets/presetstore.h"

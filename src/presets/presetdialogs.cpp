@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
-#include "devices/settingsstore.h"
 
+#include "devices/settingsstore.h"
 #include "presets/presetcamera.h"
 #include "presets/presetlog.h"
 #include "presets/presetstore.h"

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include "devices/settingsstore.h"
 
 #include <memory>
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "operations/cameraoperations.h"
 #include "presets/presetcamera.h"
 #include "presets/presetdialogs.h"

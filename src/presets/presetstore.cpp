@@ -6,13 +6,13 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QSaveFile>
-#include "devices/settingsstore.h"
 
 #include <climits>
 #include <cmath>
 
 #include "devices/cameramessages.h"
 #include "devices/messagevalues.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 
 namespace {

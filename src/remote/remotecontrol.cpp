@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include <map>
 
@@ -17,6 +16,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 #include "operations/cameraoperations.h"
 #include "panes/panecamera.h"

@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "presets/presetstore.h"

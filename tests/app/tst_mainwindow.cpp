@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "logcapture.h"
 #include "vellcam-sim/simcamera.h"
 #include "vellcam-sim/simstate.h"

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include "devices/settingsstore.h"
 
 #include <map>
 #include <string>
@@ -11,6 +10,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "style/kezcombobox.h"
 #include "vellcam-sim/simstate.h"

@@ -6,13 +6,13 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include "devices/settingsstore.h"
 
 #include <map>
 #include <string>
 
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panesettings.h"
 #include "panes/screenproxyicon.h"
 #include "style/kezcombobox.h"

@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "presets/presetstore.h"

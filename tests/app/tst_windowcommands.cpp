@@ -11,11 +11,11 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include "app/scanprogressdialog.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "vellcam-sim/simstate.h"

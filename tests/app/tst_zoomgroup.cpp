@@ -3,11 +3,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "vellcam-sim/simstate.h"

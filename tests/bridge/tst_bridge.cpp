@@ -8,12 +8,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
-#include "devices/settingsstore.h"
 
 #include "bridge/bridgeserver.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 #include "logcapture.h"
 #include "operations/cameraoperations.h"

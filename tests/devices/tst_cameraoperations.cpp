@@ -3,6 +3,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/exposuremode.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 #include "operations/cameraoperations.h"
 #include "presets/presetstore.h"
@@ -13,7 +14,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include "devices/settingsstore.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
+#include "devices/settingsstore.h"
 #include "logcapture.h"
 #include "simfixture.h"
 #include "vellcam-sim/simstate.h"
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QTest>
 #include <QThread>
-#include "devices/settingsstore.h"
 
 #include <atomic>
 

@@ -2,6 +2,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "devices/settingsstore.h"
 #include "logcapture.h"
 #include "simfixture.h"
 #include "vellcam-sim/simstate.h"
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
-#include "devices/settingsstore.h"
 
 #include <set>
 

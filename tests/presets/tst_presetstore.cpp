@@ -4,13 +4,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
-#include "devices/settingsstore.h"
 
 #include <sys/resource.h>
 #include <csignal>
 
 #include "devices/cameramessages.h"
 #include "devices/messagevalues.h"
+#include "devices/settingsstore.h"
 #include "presets/presetstore.h"
 
 namespace {

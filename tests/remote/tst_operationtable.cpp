@@ -3,9 +3,9 @@
 // must put the same commands on the wire and leave the camera the same.
 #include <QPushButton>
 #include <QTest>
-#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
+#include "devices/settingsstore.h"
 #include "devices/zoomdrive.h"
 #include "panes/panecamera.h"
 #include "panes/valueconversions.h"

@@ -8,11 +8,11 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "logcapture.h"
 #include "panes/valueconversions.h"
 #include "presets/presetstore.h"

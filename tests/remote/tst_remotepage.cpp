@@ -1,8 +1,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include "devices/settingsstore.h"
 
+#include "devices/settingsstore.h"
 #include "remoteclient.h"
 #include "windowrig.h"
 

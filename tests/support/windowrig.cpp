@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include "devices/settingsstore.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
+#include "devices/settingsstore.h"
 #include "visca/viscaresult.h"
 #include "wirehex.h"
 
