@@ -71,10 +71,8 @@ public:
     }
 
     Store() {
-        QSettings file;
-        m_path = file.fileName();
-        m_values = fileRead(file);
-        m_fileStamp = fileStamp();
+        m_path = QSettings().fileName();
+        takeIn();
         // The writer ends with the application, while Qt can still write a file.
         qAddPostRoutine([] { instance().writerStop(); });
     }
@@ -109,8 +107,11 @@ public:
 
     void ownerOnly() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_ownerOnly = true;
-        writeDue(lock);
+        // Once asked for, every write keeps the file closed: no write more is due for it.
+        if (!m_ownerOnly) {
+            m_ownerOnly = true;
+            writeDue(lock);
+        }
     }
 
     void sync() {
