@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -12,6 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <glib.h>
 
 #include "benchstats.h"
 
@@ -112,6 +117,15 @@ void MachineProbe::watch(int cpu) {
     CPU_ZERO(&only);
     CPU_SET(cpu, &only);
     pthread_setaffinity_np(pthread_self(), sizeof only, &only);
+    // Above the program's real-time threads: a window's thread busy on this processor would
+    // otherwise hold it too, and its own stall would pass for the machine's.
+    int policy = 0;
+    sched_param priority{};
+    if (pthread_getschedparam(pthread_self(), &policy, &priority) == 0 && policy == SCHED_FIFO) {
+        priority.sched_priority =
+            std::min(priority.sched_priority + 1, sched_get_priority_max(SCHED_FIFO));
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    }
     qint64 last = steadyNs();
     while (!stopping) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(beatNs));
@@ -148,26 +162,62 @@ double MachineProbe::longestMs() const {
     return longest / 1e6;
 }
 
-StallProbe::StallProbe(const MachineProbe* machine) : machine(machine) {
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [this] { beat(); });
+// Hands the main thread's event-loop waits to the probe that runs, if any.
+struct StallPollHook {
+    static gint poll(GPollFD* fds, guint count, gint timeoutMs) {
+        StallProbe* probe = pthread_equal(pthread_self(), mainThread) ? running : nullptr;
+        if (probe) {
+            probe->busyEnds();
+        }
+        const gint result = waitDefault(fds, count, timeoutMs);
+        if (probe && probe == running) {
+            probe->busySinceNs = steadyNs();
+        }
+        return result;
+    }
+
+    static void install(StallProbe* probe) {
+        if (!QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib")) {
+            std::fprintf(stderr,
+                         "the stall probe needs Qt's GLib event dispatcher (QT_NO_GLIB set?)\n");
+            std::exit(1);
+        }
+        GMainContext* context = g_main_context_default();
+        if (g_main_context_get_poll_func(context) != &poll) {
+            waitDefault = g_main_context_get_poll_func(context);
+            mainThread = pthread_self();
+            g_main_context_set_poll_func(context, &poll);
+        }
+        running = probe;
+    }
+
+    static inline GPollFunc waitDefault = nullptr;
+    static inline pthread_t mainThread{};
+    static inline StallProbe* running = nullptr;
+};
+
+StallProbe::StallProbe(const MachineProbe* machine) : machine(machine) {}
+
+StallProbe::~StallProbe() {
+    if (StallPollHook::running == this) {
+        StallPollHook::running = nullptr;
+    }
 }
 
-void StallProbe::beat() {
+void StallProbe::busyEnds() {
     const qint64 now = steadyNs();
     // A thread held up resumes on the processor where it waited, as a rule.
-    const qint64 held = machine ? machine->heldNs(sched_getcpu(), lastBeatNs, now) : 0;
-    longestNs = std::max(longestNs, now - lastBeatNs - beatNs - held);
-    lastBeatNs = now;
+    const qint64 held = machine ? machine->heldNs(sched_getcpu(), busySinceNs, now) : 0;
+    longestNs = std::max(longestNs, now - busySinceNs - held);
 }
 
 void StallProbe::stop() {
-    beat();
-    heartbeat.stop();
+    busyEnds();
+    StallPollHook::running = nullptr;
 }
 
 void StallProbe::start() {
     longestNs = 0;
-    lastBeatNs = steadyNs();
-    heartbeat.start(1);
+    busySinceNs = steadyNs();
+    StallPollHook::install(this);
 }

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
-#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -43,8 +42,9 @@ private:
     QFile file;
 };
 
-// A bare thread on each processor that only sleeps a millisecond at a time, and the times the
-// machine itself held it longer (other programs of a shared machine, the host of a virtual one).
+// A bare thread on each processor that only sleeps a millisecond at a time, above the program's
+// own threads, and the times the machine itself held it longer (other programs of a shared
+// machine, the host of a virtual one).
 class MachineProbe {
 public:
     MachineProbe();
@@ -71,23 +71,29 @@ private:
     std::map<int, std::vector<Held>> held;
 };
 
-// The longest time the event loop of this thread went without serving a precise 1 ms timer, less
-// that period: how long the thread was held by one thing. With a machine probe, the time the
-// machine held a bare thread on the same processor meanwhile does not count.
+// The longest time the main thread's event loop went without coming back to its wait for events:
+// how long the thread was held by one thing (handling events, or a call that blocks). Time spent
+// in the wait itself is not a stall, however late the wait ends: input wakes it at once. With a
+// machine probe, the time the machine held a bare thread on the same processor meanwhile does not
+// count. Needs Qt's GLib event dispatcher, whose wait it observes.
 class StallProbe {
 public:
     explicit StallProbe(const MachineProbe* machine = nullptr);
-    // Starts afresh.
+    ~StallProbe();
+    StallProbe(const StallProbe&) = delete;
+    StallProbe& operator=(const StallProbe&) = delete;
+
+    // Starts afresh, from the main thread.
     void start();
     // Counts a stall that ends only now.
     void stop();
     double longestMs() const { return longestNs / 1e6; }
 
 private:
-    void beat();
+    friend struct StallPollHook;
+    void busyEnds();
 
     const MachineProbe* machine;
-    QTimer heartbeat;
-    qint64 lastBeatNs = 0;
+    qint64 busySinceNs = 0;
     qint64 longestNs = 0;
 };

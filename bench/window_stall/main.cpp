@@ -446,7 +446,7 @@ int main(int argc, char** argv) {
     }
     StartupRig::environmentPrepare();
     realtimeSchedulingRequest();
-    // Started after the scheduling request, so that it runs as the window's thread does.
+    // Started after the scheduling request, whose real-time class its threads take and go above.
     const MachineProbe machine;
     QApplication app(argc, argv);
     virtualjoystick::install();
