@@ -3,14 +3,14 @@
 #include "devices/cameramessages.h"
 #include "devices/devicelog.h"
 #include "devices/messagedecode.h"
+#include "devices/settingsstore.h"
 #include "devices/viscaqueuethread.h"
 #include "style/clock.h"
 #include "visca/serialport.h"
 #include "visca/viscaresult.h"
 
+#include <QFileInfo>
 #include <QThread>
-
-#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -340,6 +340,9 @@ bool DeviceInterface::probe() {
     gone.handle = m_link.handle;
     portClose(&gone);
     m_link = ViscaLink{};
+    // Not before its node is back: the open would only say again, every second, that it is gone.
+    if (!QFileInfo::exists(m_port.path()))
+        return false;
     const QByteArray path = m_port.path().toLocal8Bit();
     if (!linkStart(&m_link, &m_camera, path.constData()))
         return false;

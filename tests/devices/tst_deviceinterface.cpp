@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -91,6 +92,7 @@ private slots:
     void destroyWhileAsleep();
     void destroyDuringExchange_data();
     void destroyDuringExchange();
+    void goneCameraTriedQuietly();
 };
 
 void TestDeviceInterface::openWithRetry_data() {
@@ -476,6 +478,36 @@ void TestDeviceInterface::destroyDuringExchange() {
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(receivedHex(*sim), QStringList({firstSent}));
     QCOMPARE(probe.cookie.load(), -100);
+}
+
+// A camera whose port went away (an adapter pulled, a simulated camera ended) is tried again once a
+// second without a warning each time, and is back as soon as its port is.
+void TestDeviceInterface::goneCameraTriedQuietly() {
+    // Plugged in again, the camera is on another terminal behind the same path.
+    QTemporaryDir dir;
+    vellsim::Options options;
+    options.linkPath = dir.filePath(QStringLiteral("cam")).toStdString();
+    auto sim = startSim(options);
+    QVERIFY(sim);
+    DeviceInterface device(nullptr, simPort(*sim));
+    PopProbe opened;
+    opened.attach(&device, sim.get());
+    QList<bool> answering;
+    connect(&device, &DeviceInterface::sig_answeringChanged, this,
+            [&answering](bool now) { answering.append(now); });
+    device.queueSet(visca_msg_open, -1, -1);
+    device.queueGet(visca_msg_pop, device.deviceId());
+    QTRY_COMPARE(opened.cookie.load(), device.deviceId());
+    LogCapture log;
+    sim->unplug();
+    // The idle check finds it gone.
+    QTRY_COMPARE_WITH_TIMEOUT(answering, QList<bool>({false}), 5000);
+    // Long enough for two of its probes.
+    QTest::qWait(2500);
+    QCOMPARE(log.matching({QStringLiteral("cannot open")}), QStringList());
+    std::string error;
+    QVERIFY2(sim->plugIn(&error), error.c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(answering, QList<bool>({false, true}), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceInterface)
