@@ -9,6 +9,7 @@
 
 #include "app/usbnotifier.h"
 #include "app/windowface.h"
+#include "control/controlthread.h"
 #include "devices/cameramessages.h"
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
@@ -76,7 +77,8 @@ MainWindow::~MainWindow() {
     delete usbNotifier;
     usbNotifier = nullptr;
 
-    controlStop();
+    controlThread.reset();
+    control = nullptr;
 
     // No pane may outlive the device set whose cameras it drives.
     qDeleteAll(panes);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/cameraquestion.h"
 #include "bridge/bridgeserver.h"
 #include "devices/cameracondition.h"
@@ -18,6 +20,7 @@
 #include "remote/remotecontrol.h"
 
 class ControlBase;
+class ControlThread;
 class DeviceInterface;
 class PaneCamera;
 class PaneEptz;
@@ -26,7 +29,6 @@ class QGroupBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class QThread;
 class ScanProgressDialog;
 class UsbNotifier;
 
@@ -67,11 +69,6 @@ public:
     void presetSet(int index) { presetGroup->presetSet(index); }
     void presetRecall(int index) { presetGroup->presetRecall(index); }
     void presetRefreshAll() { presetGroup->presetRefreshAll(); }
-    bool presetRename(int index, bool isNew) { return presetGroup->presetRename(index, isNew); }
-    void presetTooltipUpdate(int type, int index) { presetGroup->presetTooltipUpdate(type, index); }
-    void presetLabelColor(QWidget* button, bool stored) {
-        presetGroup->presetLabelColor(button, stored);
-    }
     bool presetRecallInBank(int type, int index, PresetGroup::Outcome done = {}) {
         return presetGroup->presetRecallInBank(type, index, std::move(done));
     }
@@ -81,8 +78,6 @@ public:
     }
     // Recalls a camera memory and reads the camera back; nothing without an open camera.
     bool cameraPresetRecall(int index) { return presetGroup->cameraPresetRecall(index); }
-    // The bank's store as the row does it: a new preset is named first. True once stored.
-    bool globalPresetSet(int index) { return presetGroup->globalPresetSet(index); }
     // Snapshots the current camera into the preset on its worker; false without a camera.
     bool globalPresetStore(int index) { return presetGroup->globalPresetStore(index); }
     bool globalPresetRecall(int index) { return presetGroup->globalPresetRecall(index); }
@@ -91,7 +86,6 @@ public:
     QString presetExportDir() const { return presetGroup->presetExportDir(); }
     void presetImport(const QString& path) { presetGroup->presetImport(path); }
     void presetExport(const QString& path) { presetGroup->presetExport(path); }
-    void presetClearAll() { presetGroup->presetClearAll(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -146,8 +140,6 @@ public slots:
     void slot_pnpReload();
     void slot_pnpReloadOne();
     void slot_power(bool on);
-    void slot_presetFileRead() { presetGroup->slot_presetFileRead(); }
-    void slot_presetFileWrite() { presetGroup->slot_presetFileWrite(); }
     void slot_postWarning(WarningType wtype);
     void slot_resync(ResyncType refreshType);
     void slot_selectPaneCamera() { selectPane(0); }
@@ -193,7 +185,6 @@ private:
     // Puts the power button back on when the user keeps the camera on.
     DeviceInterface* standbyConfirmed();
     void controlStart();
-    void controlStop();
     PaneBase* zoomTargetPane() const;
     // Stops a zoom the Z axis drives; the axis's next reading starts one where it points then.
     void joystickZoomRelease();
@@ -240,8 +231,7 @@ private:
     bool selectionShown = false;
     UsbNotifier* usbNotifier = nullptr;
 
-    QThread* controlThread = nullptr;
-    QTimer* pollTimer = nullptr;
+    std::unique_ptr<ControlThread> controlThread;
     ControlBase* control = nullptr;
     // Controller buttons held down.
     bool holdAperture = false;

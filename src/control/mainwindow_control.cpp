@@ -2,31 +2,19 @@
 // what the window does with each button operation and axis.
 #include <QApplication>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 
 #include "app/mainwindow.h"
 #include "control/controlbase.h"
 #include "control/controlmap.h"
+#include "control/controlthread.h"
 #include "control/stickspeed.h"
 #include "panes/panecamera.h"
 #include "panes/paneeptz.h"
 #include "panes/vellop.h"
 
-namespace {
-
-constexpr int pollIntervalMs = 50;
-
-}  // namespace
-
 void MainWindow::controlStart() {
-    controlThread = new QThread;
-    pollTimer = new QTimer;
-    pollTimer->setInterval(pollIntervalMs);
-    control = controlBaseInstance();
-    control->moveToThread(controlThread);
-    pollTimer->moveToThread(controlThread);
-
+    controlThread = std::make_unique<ControlThread>();
+    control = controlThread->control();
     connect(control, &ControlBase::sig_joystickXY, this, &MainWindow::slot_joystickXY,
             Qt::QueuedConnection);
     connect(control, &ControlBase::sig_joystickZ, this, &MainWindow::slot_joystickZ,
@@ -37,29 +25,9 @@ void MainWindow::controlStart() {
             Qt::QueuedConnection);
     connect(control, &ControlBase::sig_buttonPush, this, &MainWindow::slot_controlButtonPush,
             Qt::QueuedConnection);
-
-    connect(controlThread, &QThread::finished, pollTimer, &QTimer::stop);
-    connect(controlThread, &QThread::finished, pollTimer, &QObject::deleteLater);
-    connect(controlThread, &QThread::finished, control, &QObject::deleteLater);
-
-    connect(pollTimer, &QTimer::timeout, control, &ControlBase::slot_controlPoll,
-            Qt::DirectConnection);
-    connect(controlThread, &QThread::started, pollTimer, qOverload<>(&QTimer::start));
     connect(this, &MainWindow::sig_usbRescan, control, &ControlBase::slot_usbRescan,
             Qt::QueuedConnection);
-
-    controlThread->start(QThread::InheritPriority);
-}
-
-void MainWindow::controlStop() {
-    controlThread->quit();
-    controlThread->wait();
-    // The timer and the controller went with the thread's end; the thread itself is done, and no
-    // event loop may be left to delete it later.
-    delete controlThread;
-    controlThread = nullptr;
-    pollTimer = nullptr;
-    control = nullptr;
+    controlThread->start();
 }
 
 PaneBase* MainWindow::zoomTargetPane() const {
