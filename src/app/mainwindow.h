@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/cameraquestion.h"
+#include "app/scanprogressdialog.h"
 #include "bridge/bridgeserver.h"
 #include "devices/cameracondition.h"
 #include "devices/deviceset.h"
@@ -29,16 +30,7 @@ class QGroupBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class ScanProgressDialog;
 class UsbNotifier;
-
-// What the status dialog says (showStatusDialog).
-enum StatusText {
-    StatusScanning = 0,
-    StatusReading = 1,
-    StatusRestarting = 2,
-    StatusAbout = 3,
-};
 
 // Quits the program everywhere, whatever key bindings the desktop has.
 inline const QKeySequence quitKey{Qt::CTRL | Qt::Key_Q};
@@ -58,6 +50,7 @@ public:
 
     void uiSync(bool useCache);
     void rescan();
+    // Shows the status window with a StatusText.
     void showStatusDialog(int type);
     void statusLineUpdate();
     void cmdZoom(int op);

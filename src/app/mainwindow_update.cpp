@@ -306,23 +306,7 @@ void MainWindow::showStatusDialog(int type) {
         statusDialog = new ScanProgressDialog(this);
         statusDialog->setModal(true);
     }
-    if (auto* label = statusDialog->findChild<QLabel*>(QStringLiteral("textLabel"))) {
-        statusDialog->setWindowTitle(QStringLiteral("VellControl Status"));
-        // Each use sets its own text: the dialog outlives an About text until the next device
-        // change.
-        if (type == StatusScanning) {
-            label->setText(QCoreApplication::translate("ScanProgressDialog",
-                                                       "Scanning for VellCam Devices..."));
-        } else if (type == StatusReading) {
-            label->setText(QStringLiteral("Reading settings from VellCam..."));
-        } else if (type == StatusRestarting) {
-            label->setText(QStringLiteral("Restarting VellCam..."));
-        } else if (type == StatusAbout) {
-            label->setText(QStringLiteral("VellControl %1")
-                               .arg(QCoreApplication::applicationVersion())
-                               .trimmed());
-        }
-    }
+    statusDialog->statusSet(type);
     statusDialog->show();
     QCoreApplication::processEvents();
 }

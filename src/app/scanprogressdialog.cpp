@@ -13,6 +13,21 @@ ScanProgressDialog::~ScanProgressDialog() {
     delete form;
 }
 
+void ScanProgressDialog::statusSet(int type) {
+    setWindowTitle(QStringLiteral("VellControl Status"));
+    if (type == StatusScanning) {
+        form->textLabel->setText(
+            QCoreApplication::translate("ScanProgressDialog", "Scanning for VellCam Devices..."));
+    } else if (type == StatusReading) {
+        form->textLabel->setText(QStringLiteral("Reading settings from VellCam..."));
+    } else if (type == StatusRestarting) {
+        form->textLabel->setText(QStringLiteral("Restarting VellCam..."));
+    } else if (type == StatusAbout) {
+        form->textLabel->setText(
+            QStringLiteral("VellControl %1").arg(QCoreApplication::applicationVersion()).trimmed());
+    }
+}
+
 void ScanProgressDialog::formBuild() {
     if (objectName().isEmpty()) {
         setObjectName(QStringLiteral("ScanProgressDialog"));
