@@ -69,6 +69,24 @@ std::map<int, int> cacheSnapshot(const DeviceInterface* device) {
     return values;
 }
 
+// Which cached values differ between two snapshots, as "name: before -> after"; empty when none.
+QString cacheChanges(const std::map<int, int>& before, const std::map<int, int>& after) {
+    QStringList changes;
+    for (int id = 0; id < viscaMessageCount; ++id) {
+        const auto was = before.find(id);
+        const auto now = after.find(id);
+        const QString wasText =
+            was == before.end() ? QStringLiteral("none") : QString::number(was->second);
+        const QString nowText =
+            now == after.end() ? QStringLiteral("none") : QString::number(now->second);
+        if (wasText != nowText) {
+            changes
+                << QStringLiteral("%1: %2 -> %3").arg(viscaIdentifierName(id), wasText, nowText);
+        }
+    }
+    return changes.join(QStringLiteral(", "));
+}
+
 enum class Kind {
     Silent,
     HangUp,
@@ -447,7 +465,9 @@ void TestFaultMatrix::fault() {
     // A rescan opens every camera again, which starts with an interface clear; nothing else.
     QCOMPARE(rig->commands(1).filter(QRegularExpression(QStringLiteral("^(?!00 01$)"))),
              QStringList());
-    QCOMPARE(cacheSnapshot(rig->deviceSet()->slotDevice(1)), otherCache);
+    const QString otherChanges =
+        cacheChanges(otherCache, cacheSnapshot(rig->deviceSet()->slotDevice(1)));
+    QVERIFY2(otherChanges.isEmpty(), qPrintable(otherChanges));
     QCOMPARE(settingsSnapshot(), settings);
     qInfo("fault %s: longest stall %lld ms, then %lld ms while known quiet",
           QTest::currentDataTag(), stallMs, quietStallMs);
