@@ -450,12 +450,17 @@ void DeviceInterface::cacheInvalidate() {
 }
 
 void DeviceInterface::cacheRefresh() {
-    // Emptied in turn on the worker: taking the device lock here would wait out the exchange
-    // running now, and a camera recall runs until its lens has arrived.
-    queueJob([this] { m_cache.invalidate(); });
-    // The name registers are among them: nothing is read on the calling thread.
-    for (int id = 0; id < viscaMessageCount; ++id)
-        queueGet(id, -1);
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        // Emptied in turn on the worker (taking the device lock here would wait out the exchange
+        // running now, and a camera recall runs until its lens has arrived), and in the reads' own
+        // queue: a worker already running reads goes on with these before it turns to its sets.
+        m_getQueue.push_back({visca_msg_none, 0, 0, false, [this] { m_cache.invalidate(); }});
+        // The name registers are among them: nothing is read on the calling thread.
+        for (int id = 0; id < viscaMessageCount; ++id)
+            m_getQueue.push_back({id, -1, 0});
+    }
+    m_queueCondition.notify_all();
 }
 
 QString DeviceInterface::deviceName(bool fromCache) {

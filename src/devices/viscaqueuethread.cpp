@@ -83,7 +83,9 @@ void ViscaQueueThread::run() {
             device->m_getQueue.pop_front();
             device->m_workerBusy = true;
             lock.unlock();
-            if (entry.id == visca_msg_pop) {
+            if (entry.job) {
+                entry.job();
+            } else if (entry.id == visca_msg_pop) {
                 emit device->sig_popNotify(entry.val1);
             } else if (entry.id != visca_msg_none) {
                 int val1 = 0;

@@ -427,7 +427,9 @@ void TestFaultMatrix::fault() {
         actionsWhileQuiet();
         quietStallMs = meter.longest();
         QVERIFY2(quietStallMs <= 250, qPrintable(QStringLiteral("%1 ms").arg(quietStallMs)));
-        // Driving the other camera changed its cache and the selection's setting only.
+        // Driving the other camera changed its cache and the selection's setting only; the lens
+        // position read after its stop may still be on its way.
+        rig->settle();
         otherCache = cacheSnapshot(other);
         settings = settingsSnapshot();
         rig->wireClear(1);

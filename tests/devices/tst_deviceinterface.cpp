@@ -79,6 +79,7 @@ private slots:
     void workerOrder();
     void queuedSetsCoalesce();
     void setQueuedDuringGetsGoesAfter();
+    void refreshDuringGetsKeepsItsValues();
     void valueCachedDoesNotWaitForCamera();
     void nameWrites_data();
     void nameWrites();
@@ -257,6 +258,28 @@ void TestDeviceInterface::setQueuedDuringGetsGoesAfter() {
     QTRY_COMPARE(sim->received().size(), size_t(6));
     QCOMPARE(receivedHex(*sim), QStringList({inquiryHex(3), inquiryHex(4), inquiryHex(5),
                                              inquiryHex(6), inquiryHex(7), zoomSetHex(0x1000)}));
+}
+
+// A read-back asked for while the worker runs reads of its own empties the cache before its reads,
+// never after them.
+void TestDeviceInterface::refreshDuringGetsKeepsItsValues() {
+    OpenCamera camera;
+    QVERIFY(camera.start());
+    SimCamera* sim = camera.sim.get();
+    DeviceInterface& device = *camera.device;
+    sim->setReplyDelayMs(300);
+    device.queueGet(visca_zoom_value, -1);
+    QTRY_VERIFY(!sim->received().empty());
+    sim->setReplyDelayMs(0);
+    device.cacheRefresh();
+    device.queueGet(visca_msg_pop, 9);
+    QTRY_COMPARE(camera.probe.cookie.load(), 9);
+    QTRY_VERIFY(device.queueIdle());
+    QCOMPARE(device.deviceNameCached(), QString::fromStdString(sim->name()));
+    for (int id : {visca_zoom_value, visca_iris_value, visca_power}) {
+        int value = 0;
+        QVERIFY2(device.valueCached(id, value) == 0, qPrintable(viscaIdentifierName(id)));
+    }
 }
 
 void TestDeviceInterface::valueCachedDoesNotWaitForCamera() {
