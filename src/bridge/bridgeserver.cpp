@@ -5,12 +5,11 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/messagedecode.h"
+#include "devices/settingsstore.h"
 #include "style/clock.h"
 #include "style/kezmenu.h"
 
 #include <QHostAddress>
-
-#include "devices/settingsstore.h"
 
 namespace {
 

@@ -456,11 +456,10 @@ void DeviceInterface::cacheRefresh() {
         // running now, and a camera recall runs until its lens has arrived), and in the reads' own
         // queue: a worker already running reads goes on with these before it turns to its sets.
         m_getQueue.push_back({visca_msg_none, 0, 0, false, [this] { m_cache.invalidate(); }});
-        // The name registers are among them: nothing is read on the calling thread.
-        for (int id = 0; id < viscaMessageCount; ++id)
-            m_getQueue.push_back({id, -1, 0});
     }
-    m_queueCondition.notify_all();
+    // The name registers are among them: nothing is read on the calling thread.
+    for (int id = 0; id < viscaMessageCount; ++id)
+        queueGet(id, -1);
 }
 
 QString DeviceInterface::deviceName(bool fromCache) {

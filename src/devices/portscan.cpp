@@ -1,6 +1,7 @@
 #include "devices/portscan.h"
 
 #include "devices/devicelog.h"
+#include "devices/settingsstore.h"
 #include "visca/portlock.h"
 #include "visca/serialport.h"
 #include "visca/viscapacket.h"
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-
-#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <cerrno>

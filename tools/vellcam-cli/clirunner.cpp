@@ -4,6 +4,7 @@
 #include "devices/deviceinterface.h"
 #include "devices/deviceset.h"
 #include "devices/portscan.h"
+#include "devices/settingsstore.h"
 #include "operations/cameraoperations.h"
 #include "presets/presetcamera.h"
 #include "presets/presetstore.h"
@@ -15,8 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include "devices/settingsstore.h"
 
 #include <algorithm>
 #include <cstdio>
